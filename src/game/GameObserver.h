@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "game/GameState.h"
+
+namespace duomaze {
+
+enum class Outcome { Lost, Won };
+
+// Watches a run without taking part in it: the headless runner records traces and
+// screenshots through it. Every hook does nothing unless overridden.
+class GameObserver {
+ public:
+  virtual ~GameObserver() = default;
+  // A level was loaded from levelFile and drawn.
+  virtual void levelStarted(const GameState& /*state*/, std::string_view /*levelFile*/) {}
+  // A pass of the frame loop is about to begin.
+  virtual void passStarting() {}
+  // A pass ended, after its delay of delaySteps counting steps.
+  virtual void passEnded(const GameState& /*state*/, std::uint64_t /*delaySteps*/) {}
+  // The level loop ended; the closing screen follows.
+  virtual void gameEnded(Outcome /*outcome*/) {}
+  // A run-time error stopped the program; the error path follows.
+  virtual void runtimeErrorRaised(int /*code*/) {}
+};
+
+}  // namespace duomaze

@@ -1,0 +1,87 @@
+#include "game/HandleKey.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "render/Figures.h"
+#include "render/Tiles.h"
+
+namespace duomaze {
+
+namespace {
+
+struct KeyStep {
+  std::string_view keyString;
+  int player;
+  float columnChange;
+  float rowChange;
+};
+
+using namespace std::string_view_literals;
+
+// The keypad digits and the cursor keys steer player 1, the letter block q w e / a s d /
+// y x c of a QWERTZ keyboard player 2. The centre keys 5 and s step down, like 2 and x.
+constexpr std::array<KeyStep, 22> kKeyTable = {{
+    {"\0H"sv, kPlayer1, 0, -1}, {"\0P"sv, kPlayer1, 0, 1}, {"\0K"sv, kPlayer1, -1, 0},
+    {"\0M"sv, kPlayer1, 1, 0},  {"8", kPlayer1, 0, -1},    {"2", kPlayer1, 0, 1},
+    {"5", kPlayer1, 0, 1},      {"6", kPlayer1, 1, 0},     {"4", kPlayer1, -1, 0},
+    {"7", kPlayer1, -1, -1},    {"9", kPlayer1, 1, -1},    {"1", kPlayer1, -1, 1},
+    {"3", kPlayer1, 1, 1},      {"w", kPlayer2, 0, -1},    {"x", kPlayer2, 0, 1},
+    {"s", kPlayer2, 0, 1},      {"d", kPlayer2, 1, 0},     {"a", kPlayer2, -1, 0},
+    {"q", kPlayer2, -1, -1},    {"e", kPlayer2, 1, -1},    {"y", kPlayer2, -1, 1},
+    {"c", kPlayer2, 1, 1},
+}};
+
+constexpr std::array<float, 2> kPlayerColours = {kPlayer1Colour, kPlayer2Colour};
+
+void clampToField(CellPosition& position) {
+  if (position.column < kFirstColumn) position.column = kFirstColumn;
+  if (position.column > kLastColumn) position.column = kLastColumn;
+  if (position.row < kFirstRow) position.row = kFirstRow;
+  if (position.row > kLastRow) position.row = kLastRow;
+}
+
+void runPlayerSection(ScreenState& screen, MazeGrid& grid, GameState& state,
+                      std::string_view keyString, int player,
+                      const std::array<CellPosition, 2>& entry) {
+  const int other = 1 - player;
+  CellPosition& position = state.players[static_cast<std::size_t>(player)];
+  const CellPosition& entryPosition = entry[static_cast<std::size_t>(player)];
+
+  for (const KeyStep& step : kKeyTable) {
+    if (step.player == player && step.keyString == keyString) {
+      position.column += step.columnChange;
+      position.row += step.rowChange;
+    }
+  }
+  clampToField(position);
+  if (grid.at(position.column, position.row) == cell::kWall) {
+    position = entryPosition;
+  }
+  if (position != entryPosition) {
+    eraseCell(screen, entryPosition.column, entryPosition.row);
+    drawPlayer(screen, kPlayerColours[static_cast<std::size_t>(player)], position.column,
+               position.row);
+    if (entry[static_cast<std::size_t>(other)] == entryPosition) {
+      // The two shared the cell just cleared: the one that stayed shows again.
+      const CellPosition& stayed = state.players[static_cast<std::size_t>(other)];
+      drawPlayer(screen, kPlayerColours[static_cast<std::size_t>(other)], stayed.column,
+                 stayed.row);
+    }
+  }
+  if (grid.at(position.column, position.row) == cell::kBonus) {
+    state.health[static_cast<std::size_t>(player)] += 1.0F;
+    grid.set(position.column, position.row, cell::kCollectedBonus);
+  }
+}
+
+}  // namespace
+
+void handleKey(ScreenState& screen, MazeGrid& grid, GameState& state, std::string_view keyString) {
+  const std::array<CellPosition, 2> entry = state.players;
+  runPlayerSection(screen, grid, state, keyString, kPlayer1, entry);
+  runPlayerSection(screen, grid, state, keyString, kPlayer2, entry);
+}
+
+}  // namespace duomaze

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/Host.h"
+
+namespace duomaze {
+
+// The BIOS keyboard buffer: 15 presses; further presses are dropped until the game polls.
+class KeyboardBuffer final : public KeySink {
+ public:
+  static constexpr std::size_t kCapacity = 15;
+
+  void keyPressed(std::string_view keyString) override;
+  // The oldest waiting press, or the empty text.
+  std::string take();
+  void clear() { presses_.clear(); }
+  [[nodiscard]] std::size_t size() const { return presses_.size(); }
+
+ private:
+  std::deque<std::string> presses_;
+};
+
+}  // namespace duomaze

@@ -1,0 +1,35 @@
+#include "screen/ProgramEnd.h"
+
+#include "screen/Cp437.h"
+#include "screen/TextOutput.h"
+
+namespace duomaze {
+
+void endProgram(Services& services) {
+  services.files.closeAll();
+  if (services.screen.modeChangedSinceStartup) {
+    services.host.showStartupConsole();
+    services.screen.mode = ScreenMode::StartupText;
+    services.screen.textGrid = textGridOf(ScreenMode::StartupText);
+    services.screen.cursor = {};
+    services.screen.modeChangedSinceStartup = false;
+  }
+  throw ProgramEnd{0};
+}
+
+void reportRuntimeError(Services& services, const RuntimeError& error) {
+  const std::string text = errorMessage(error.code()) + errorLocationSuffix(error.code());
+  endLine(services);
+  printItem(services, text, PrintSeparator::EndLine);
+  services.host.writeErrorStream(cp437ToUtf8(text) + "\n");
+  if (!services.host.consoleRedirected()) {
+    endLine(services);
+    printItem(services, "Beliebige Taste zum Fortsetzen dr\x81" "cken", PrintSeparator::Adjacent);
+    services.keyboard.clear();
+    services.host.waitForAnyKey();
+    endLine(services);
+  }
+  endProgram(services);
+}
+
+}  // namespace duomaze

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace duomaze {
+
+// Run-time error codes the game's services can meet.
+enum ErrorCode : int {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kFileAlreadyOpen = 55,
+  kDeviceIoError = 57,
+  kInputPastEndOfFile = 62,
+  kBadRecordNumber = 63,
+  kBadFileName = 64,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kDiskMediaError = 72,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+// A service met an error it cannot handle. Only the program's entry catches it and runs the
+// error path (reportRuntimeError); nothing in between recovers.
+class RuntimeError : public std::exception {
+ public:
+  explicit RuntimeError(int code) : code_(code) {}
+  [[nodiscard]] int code() const { return code_; }
+  [[nodiscard]] const char* what() const noexcept override;
+
+ private:
+  int code_;
+};
+
+// The German message of an error code, in code page 437.
+[[nodiscard]] std::string errorMessage(int code);
+
+// " in Zeile Keine Zeilennummer in Modul DUOMAZE  an Adresse ...": where the error happened,
+// in the layout of the run-time library's messages.
+[[nodiscard]] std::string errorLocationSuffix(int code);
+
+}  // namespace duomaze

@@ -1,0 +1,139 @@
+#include "screen/TextOutput.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "screen/Font.h"
+#include "screen/Numbers.h"
+#include "screen/RuntimeError.h"
+
+namespace duomaze {
+
+TextGrid textGridOf(ScreenMode mode) {
+  switch (mode) {
+    case ScreenMode::Mode640x480x16:
+      return {80, 30, 16};
+    case ScreenMode::Mode320x200x256:
+      return {40, 25, 8};
+    case ScreenMode::StartupText:
+      break;
+  }
+  return {80, 25, 0};
+}
+
+namespace {
+
+const Font& fontOf(ScreenMode mode) {
+  return mode == ScreenMode::Mode320x200x256 ? font8x8() : font8x16();
+}
+
+// Moves the pixel rows of the text window up by one text row and clears the freed row.
+void scrollTextWindow(ScreenState& screen) {
+  IndexedFrame& frame = screen.frame;
+  const int cell = screen.textGrid.cellHeight;
+  const int windowBottomPixel = screen.textGrid.windowBottom() * cell;  // one past the window
+  const auto rowBytes = static_cast<std::size_t>(frame.width);
+  std::uint8_t* pixels = frame.pixels.data();
+  std::memmove(pixels, pixels + rowBytes * static_cast<std::size_t>(cell),
+               rowBytes * static_cast<std::size_t>(windowBottomPixel - cell));
+  std::memset(pixels + rowBytes * static_cast<std::size_t>(windowBottomPixel - cell),
+              screen.backgroundColour, rowBytes * static_cast<std::size_t>(cell));
+}
+
+void drawTextCell(ScreenState& screen, std::uint8_t character) {
+  const Font& font = fontOf(screen.mode);
+  const int left = (screen.cursor.column - 1) * 8;
+  const int top = (screen.cursor.row - 1) * font.cellHeight;
+  for (int y = 0; y < font.cellHeight; ++y) {
+    const std::uint8_t bits = font.glyphRow(character, y);
+    for (int x = 0; x < 8; ++x) {
+      const bool set = (bits & (0x80 >> x)) != 0;
+      screen.frame.at(left + x, top + y) = set ? screen.currentColour : screen.backgroundColour;
+    }
+  }
+}
+
+}  // namespace
+
+void endLine(Services& services) {
+  ScreenState& screen = services.screen;
+  screen.cursor.column = 1;
+  if (screen.mode == ScreenMode::StartupText) {
+    services.host.writeConsole("\n");
+    ++screen.cursor.row;
+    return;
+  }
+  if (screen.cursor.row >= screen.textGrid.windowBottom()) {
+    scrollTextWindow(screen);
+    screen.cursor.row = screen.textGrid.windowBottom();
+  } else {
+    ++screen.cursor.row;
+  }
+}
+
+void outputCharacter(Services& services, std::uint8_t character) {
+  ScreenState& screen = services.screen;
+  if (screen.mode == ScreenMode::StartupText) {
+    services.host.writeConsole(std::string_view(reinterpret_cast<const char*>(&character), 1));
+    if (screen.cursor.column >= screen.textGrid.columns) {
+      // The terminal wraps by itself; only the cursor's bookkeeping follows.
+      screen.cursor.column = 1;
+      ++screen.cursor.row;
+    } else {
+      ++screen.cursor.column;
+    }
+    return;
+  }
+  drawTextCell(screen, character);
+  if (screen.cursor.column >= screen.textGrid.columns) {
+    endLine(services);
+  } else {
+    ++screen.cursor.column;
+  }
+}
+
+void moveCursor(Services& services, int row, int column) {
+  const TextGrid& grid = services.screen.textGrid;
+  const bool rowOk = (row >= 1 && row <= grid.windowBottom()) || row == grid.rows;
+  if (!rowOk || column < 1 || column > grid.columns) {
+    throw RuntimeError(kIllegalFunctionCall);
+  }
+  services.screen.cursor = {row, column};
+}
+
+void printItem(Services& services, std::string_view text, PrintSeparator separator) {
+  ScreenState& screen = services.screen;
+  const int columnsLeft = screen.textGrid.columns - screen.cursor.column + 1;
+  if (static_cast<int>(text.size()) > columnsLeft && screen.cursor.column != 1) {
+    endLine(services);
+  }
+  for (const char c : text) {
+    outputCharacter(services, static_cast<std::uint8_t>(c));
+  }
+  switch (separator) {
+    case PrintSeparator::Adjacent:
+      break;
+    case PrintSeparator::EndLine:
+      endLine(services);
+      break;
+    case PrintSeparator::Zone: {
+      const int column = screen.cursor.column;
+      const int nextZone = ((column - 1) / kPrintZoneWidth + 1) * kPrintZoneWidth + 1;
+      const int padding = nextZone - column;
+      if (screen.textGrid.columns - column + 1 < padding + kPrintZoneWidth) {
+        endLine(services);
+      } else {
+        for (int i = 0; i < padding; ++i) {
+          outputCharacter(services, ' ');
+        }
+      }
+      break;
+    }
+  }
+}
+
+void printItem(Services& services, float number, PrintSeparator separator) {
+  printItem(services, numberText(number) + " ", separator);
+}
+
+}  // namespace duomaze

@@ -1,0 +1,109 @@
+#include "replay/ReplayOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+namespace duomaze {
+
+std::vector<std::string> splitSpeedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string current;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      lines.push_back(std::move(current));
+      current.clear();
+    } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      lines.push_back(std::move(current));
+      current.clear();
+      ++i;
+    } else {
+      current.push_back(text[i]);
+    }
+  }
+  lines.push_back(std::move(current));
+  return lines;
+}
+
+namespace {
+
+std::optional<ScheduledShot> parseShot(const std::string& value) {
+  const std::size_t equals = value.find('=');
+  if (equals == std::string::npos || equals == 0 || equals + 1 == value.size()) {
+    return std::nullopt;
+  }
+  int pass = 0;
+  const char* begin = value.data();
+  const auto [end, error] = std::from_chars(begin, begin + equals, pass);
+  if (error != std::errc{} || end != begin + equals || pass < 0) {
+    return std::nullopt;
+  }
+  return ScheduledShot{pass, value.substr(equals + 1)};
+}
+
+}  // namespace
+
+ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
+  CLI::App app{"Runs duomaze on a headless host: scripted keys, traces and screenshots."};
+  app.name("duomaze-replay");
+  ReplayOptions options;
+  std::string speed = "0";
+  std::string keysFile;
+  std::string trace;
+  std::vector<std::string> shots;
+  std::string finalShot;
+  app.add_option("--dir", options.dir, "folder the game runs in (levels and pictures)");
+  app.add_option("--speed", speed, "what is typed at the speed prompt; \\n separates lines");
+  app.add_option("--keys", keysFile, "key script: one 'PASS KEY' a line");
+  app.add_option("--max-passes", options.maxPasses, "stop with status 3 after this many passes")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--trace", trace, "JSON Lines trace of levels, passes and the end");
+  app.add_option("--shot", shots, "PASS=FILE.png: the screen at the end of pass PASS");
+  app.add_option("--final-shot", finalShot, "FILE.png: the screen before the program end");
+
+  ParsedCommandLine parsed;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    parsed.helpText = app.help();
+    return parsed;
+  } catch (const CLI::ParseError& error) {
+    parsed.error = error.what();
+    return parsed;
+  }
+  options.speedLines = splitSpeedLines(speed);
+  if (!keysFile.empty()) {
+    std::ifstream in(keysFile, std::ios::binary);
+    if (!in) {
+      parsed.error = "--keys: cannot read " + keysFile;
+      return parsed;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    KeyScript script = parseKeyScript(text.str());
+    if (!script.error.empty()) {
+      parsed.error = "--keys: " + keysFile + ": " + script.error;
+      return parsed;
+    }
+    options.keys = std::move(script.presses);
+  }
+  for (const std::string& shot : shots) {
+    std::optional<ScheduledShot> scheduled = parseShot(shot);
+    if (!scheduled) {
+      parsed.error = "--shot: expected PASS=FILE.png, got \"" + shot + "\"";
+      return parsed;
+    }
+    options.shots.push_back(std::move(*scheduled));
+  }
+  if (!trace.empty()) {
+    options.trace = trace;
+  }
+  if (!finalShot.empty()) {
+    options.finalShot = finalShot;
+  }
+  parsed.options = std::move(options);
+  return parsed;
+}
+
+}  // namespace duomaze

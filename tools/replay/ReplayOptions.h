@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "replay/KeyScript.h"
+
+namespace duomaze {
+
+struct ScheduledShot {
+  int pass = 0;  // 0: right after the first level is drawn
+  std::filesystem::path file;
+};
+
+struct ReplayOptions {
+  std::filesystem::path dir = ".";
+  std::vector<std::string> speedLines{"0"};
+  std::vector<ScriptedKey> keys;
+  int maxPasses = 100000;
+  std::optional<std::filesystem::path> trace;
+  std::vector<ScheduledShot> shots;
+  std::optional<std::filesystem::path> finalShot;
+};
+
+// What the command line asks for: options to run, a text to print and exit 0 with (--help),
+// or an error naming the argument (exit status 2).
+struct ParsedCommandLine {
+  std::optional<ReplayOptions> options;
+  std::string helpText;
+  std::string error;
+};
+
+[[nodiscard]] ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv);
+
+// Splits --speed TEXT into typed lines at line feeds and at the two characters "\n".
+[[nodiscard]] std::vector<std::string> splitSpeedLines(const std::string& text);
+
+}  // namespace duomaze

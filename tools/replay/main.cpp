@@ -1,0 +1,75 @@
+// duomaze-replay: runs the game on the headless host with scripted input, for tests, tools
+// and outside checks. Exit status 0 when the program ended by itself, 3 at the pass limit,
+// 2 for arguments it cannot use.
+#include <fstream>
+#include <iostream>
+
+#include "game/RunGame.h"
+#include "platform/headless/HeadlessHost.h"
+#include "replay/PngWriter.h"
+#include "replay/ReplayObserver.h"
+#include "replay/ReplayOptions.h"
+#include "screen/Cp437.h"
+#include "screen/Services.h"
+
+namespace {
+
+constexpr int kUnusableArguments = 2;
+constexpr int kPassLimit = 3;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace duomaze;
+  const ParsedCommandLine parsed = parseReplayCommandLine(argc, argv);
+  if (!parsed.helpText.empty()) {
+    std::cout << parsed.helpText;
+    return 0;
+  }
+  if (!parsed.options) {
+    std::cerr << "duomaze-replay: " << parsed.error << '\n';
+    return kUnusableArguments;
+  }
+  const ReplayOptions& options = *parsed.options;
+
+  std::ofstream traceFile;
+  if (options.trace) {
+    traceFile.open(*options.trace, std::ios::binary);
+    if (!traceFile) {
+      std::cerr << "duomaze-replay: --trace: cannot write " << options.trace->string() << '\n';
+      return kUnusableArguments;
+    }
+  }
+
+  HeadlessHost host;
+  for (const std::string& line : options.speedLines) {
+    host.typeLine(line);
+  }
+  Services services(host, options.dir);
+  ReplayObserver observer(options, host, services, options.trace ? &traceFile : nullptr);
+
+  int status = 0;
+  try {
+    status = runProgram(services, observer);
+  } catch (const PassLimitReached&) {
+    observer.writeLimitRecord();
+    status = kPassLimit;
+  }
+  std::cout << cp437ToUtf8(host.console()) << std::flush;
+  std::cerr << host.errorStream();
+
+  if (options.finalShot) {
+    if (const auto& frame = host.lastFrameBeforeConsole()) {
+      const std::string error = writePng(*options.finalShot, *frame);
+      if (!error.empty()) {
+        std::cerr << "duomaze-replay: --final-shot: " << error << '\n';
+      }
+    } else {
+      std::cerr << "duomaze-replay: --final-shot: the program never ended on a graphics screen\n";
+    }
+  }
+  for (const std::string& error : observer.shotErrors()) {
+    std::cerr << "duomaze-replay: " << error << '\n';
+  }
+  return status;
+}

@@ -1,7 +1,6 @@
-// Temporary: the line, circle, fill, draw-string and font services are being written on
+// Temporary: the line, circle, fill and draw-string services are being written on
 // their own branch; these keep the rest of the program linking until they land.
 #include "screen/DrawString.h"
-#include "screen/Font.h"
 #include "screen/Graphics.h"
 
 namespace duomaze {
@@ -20,17 +19,5 @@ void drawCircle(ScreenState& screen, float cx, float cy, float, int colour,
 void floodFill(ScreenState&, int, int) {}
 
 void runDrawString(ScreenState&, std::string_view) {}
-
-namespace {
-constexpr std::uint8_t kBlank[256 * 16] = {};
-}
-const Font& font8x16() {
-  static const Font font{16, kBlank};
-  return font;
-}
-const Font& font8x8() {
-  static const Font font{8, std::span<const std::uint8_t>(kBlank, 256 * 8)};
-  return font;
-}
 
 }  // namespace duomaze

@@ -178,7 +178,7 @@ Cp437GlyphSet chooseCp437Glyphs(std::span<const NamedFont> fonts, int height,
     for (const std::uint8_t code : toSqueeze) {
       list += hex(" 0x%02X", code) + hex(" (U+%04X)", cp437ToUnicode(code));
     }
-    throw FontError("no usable glyph for" + list);
+    throw FontError("no usable 8x" + std::to_string(height) + " glyph for" + list);
   }
   const int tallBaseline = lastInkRow((*taller)[kCapitalH].rows);
   const int shortBaseline = lastInkRow(glyphs[kCapitalH].rows);

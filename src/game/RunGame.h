@@ -10,14 +10,10 @@ namespace duomaze {
 inline constexpr const char* kHelpLine = "Keys left: asdw | Keys right: cursor";
 inline constexpr const char* kSpeedPrompt =
     "Speed (10 for 386 DX, 1000000 for P4 3.2, more is slower):";
-inline constexpr const char* kEscapeKey = "\x1b";
 
 // The whole game: the speed prompt, the level loop, the frame loop and the closing screen,
 // ending through endProgram. Run-time errors propagate to the caller (see runProgram).
 [[noreturn]] void runGame(Services& services, GameObserver& observer);
-
-// The counting steps of one pass's delay: floor(speed) for a speed of 1 or more, else none.
-[[nodiscard]] std::uint64_t delayStepsFor(float speed);
 
 // The program's entry: runs the game, takes a run-time error through its error path, and
 // returns the exit status of the program end.

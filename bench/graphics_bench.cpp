@@ -3,6 +3,8 @@
 // whole screen once".
 #include <benchmark/benchmark.h>
 
+#include "Baselines.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -18,42 +20,9 @@
 namespace duomaze {
 namespace {
 
-constexpr std::size_t kFramePixels = 640 * 480;
-
-// Seconds per memset of a 640x480 frame: the fastest of several batches, measured once.
-double memsetSeconds() {
-  static const double seconds = [] {
-    std::vector<std::uint8_t> pixels(kFramePixels);
-    constexpr int kBatches = 20;
-    constexpr int kPerBatch = 200;
-    double best = 1e9;
-    for (int batch = 0; batch < kBatches; ++batch) {
-      const auto begin = std::chrono::steady_clock::now();
-      for (int i = 0; i < kPerBatch; ++i) {
-        std::memset(pixels.data(), i & 15, pixels.size());
-        benchmark::DoNotOptimize(pixels.data());
-        benchmark::ClobberMemory();
-      }
-      const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
-      best = std::min(best, spent.count() / kPerBatch);
-    }
-    return best;
-  }();
-  return seconds;
-}
-
-// Runs the benchmark loop over `body` and reports the time per iteration divided by the
-// memset time as the counter x_memset.
-template <typename Body>
-void measureAgainstMemset(benchmark::State& state, Body body) {
-  const auto begin = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    body();
-  }
-  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
-  state.counters["x_memset"] =
-      spent.count() / static_cast<double>(state.iterations()) / memsetSeconds();
-}
+using bench::kFramePixels;
+using bench::measureAgainstMemset;
+using bench::memsetSeconds;
 
 struct Screen640 {
   Screen640() { setScreenMode(services, ScreenMode::Mode640x480x16); }

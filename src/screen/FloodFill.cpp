@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -34,30 +36,87 @@ struct Segment {
   int dy;
 };
 
+// A cell is closed when it holds one of two values (the border colour, and the fill colour
+// where painted cells must close themselves).
+struct ClosedValues {
+  std::uint8_t first;
+  std::uint8_t second;
+  [[nodiscard]] bool closed(std::uint8_t cell) const { return cell == first || cell == second; }
+};
+
+constexpr std::uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
+
+// The high bit of every byte of `word` that equals `value`'s byte in `repeated`, exactly (no
+// borrow between bytes), so that both the lowest and the highest match can be read off.
+std::uint64_t matchingBytes(std::uint64_t word, std::uint64_t repeated) {
+  const std::uint64_t difference = word ^ repeated;
+  return ~(((difference & kLowSevenBits) + kLowSevenBits) | difference | kLowSevenBits);
+}
+
+std::uint64_t repeatByte(std::uint8_t value) { return 0x0101010101010101ULL * value; }
+
+// The first closed cell from `from` up to `end` (exclusive), or `end`. Runs are long on a
+// big fill, so eight cells are tested at a time.
+int firstClosed(const std::uint8_t* cells, int from, int end, ClosedValues values) {
+  const std::uint64_t first = repeatByte(values.first);
+  const std::uint64_t second = repeatByte(values.second);
+  int x = from;
+  for (; x + 8 <= end; x += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, cells + x, sizeof word);
+    const std::uint64_t matches = matchingBytes(word, first) | matchingBytes(word, second);
+    if (matches != 0) {
+      return x + std::countr_zero(matches) / 8;
+    }
+  }
+  for (; x < end; ++x) {
+    if (values.closed(cells[x])) {
+      return x;
+    }
+  }
+  return end;
+}
+
+// The last closed cell below `before` down to 0, or -1.
+int lastClosed(const std::uint8_t* cells, int before, ClosedValues values) {
+  const std::uint64_t first = repeatByte(values.first);
+  const std::uint64_t second = repeatByte(values.second);
+  int x = before;
+  for (; x >= 8; x -= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, cells + x - 8, sizeof word);
+    const std::uint64_t matches = matchingBytes(word, first) | matchingBytes(word, second);
+    if (matches != 0) {
+      return x - 8 + (63 - std::countl_zero(matches)) / 8;
+    }
+  }
+  for (--x; x >= 0; --x) {
+    if (values.closed(cells[x])) {
+      return x;
+    }
+  }
+  return -1;
+}
+
 // Scanline fill after Heckbert's seed fill: every open run is found and painted in one go,
 // then the row beyond it is explored over the run's width, and the row it came from only
 // where the run reaches past its parent. So each cell is read about twice whatever the
 // region's shape, and the explicit stack keeps the depth independent of it.
 // `paintRun` must close the cells it is given, or the fill would never end.
-template <typename IsOpen, typename PaintRun>
-void scanlineFill(const CellGrid& grid, Seed start, IsOpen isOpen, PaintRun paintRun) {
+template <typename PaintRun>
+void scanlineFill(const CellGrid& grid, Seed start, ClosedValues values, PaintRun paintRun) {
   std::vector<Segment> pending;
   const auto explore = [&](int y, int left, int right, int dy) {
     if (y + dy >= 0 && y + dy < grid.height) {
       pending.push_back({y + dy, left, right, dy});
     }
   };
+  const auto isOpen = [values](std::uint8_t cell) { return !values.closed(cell); };
   const auto runEnd = [&](const std::uint8_t* cells, int x) {
-    while (x < grid.width - 1 && isOpen(cells[x + 1])) {
-      ++x;
-    }
-    return x;
+    return firstClosed(cells, x + 1, grid.width, values) - 1;
   };
   const auto runStart = [&](const std::uint8_t* cells, int x) {
-    while (x > 0 && isOpen(cells[x - 1])) {
-      --x;
-    }
-    return x;
+    return lastClosed(cells, x, values) + 1;
   };
 
   const std::uint8_t* startRow = grid.row(start.y);
@@ -114,7 +173,16 @@ void floodFill(ScreenState& screen, int fillColour, int borderColour) {
     // the grid, and small fills (the figures') touch nothing else.
     scanlineFill(
         CellGrid{frame.pixels.data(), frame.width, frame.height}, start,
-        [border](std::uint8_t pixel) { return pixel != border; }, paintFrameRun);
+        ClosedValues{border, border}, paintFrameRun);
+    return;
+  }
+  if (std::memchr(frame.pixels.data(), fill, frame.pixels.size()) == nullptr) {
+    // No pixel has the fill colour yet, so every pixel of that colour met during the fill was
+    // painted by it: the frame can serve as its own map, as in the case above. The level's
+    // floor fill of the freshly cleared screen takes this way.
+    scanlineFill(
+        CellGrid{frame.pixels.data(), frame.width, frame.height}, start,
+        ClosedValues{border, fill}, paintFrameRun);
     return;
   }
   // Painted pixels stay open in the frame, so the fill runs over a separate map of what is
@@ -124,7 +192,7 @@ void floodFill(ScreenState& screen, int fillColour, int borderColour) {
                  [border](std::uint8_t pixel) { return pixel != border ? 1 : 0; });
   const CellGrid grid{open.data(), frame.width, frame.height};
   scanlineFill(
-      grid, start, [](std::uint8_t cell) { return cell != 0; },
+      grid, start, ClosedValues{0, 0},
       [&grid, &paintFrameRun](int y, int left, int right) {
         std::fill(grid.row(y) + left, grid.row(y) + right + 1, std::uint8_t{0});
         paintFrameRun(y, left, right);

@@ -10,8 +10,6 @@
 
 namespace duomaze {
 
-std::int16_t roundCoordinate(float value) { return roundToInteger(value); }
-
 Pen screenCentre(const ScreenState& screen) {
   return {static_cast<std::int16_t>(screen.frame.width / 2),
           static_cast<std::int16_t>(screen.frame.height / 2)};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "screen/Numbers.h"
 #include "screen/Services.h"
 
 namespace duomaze {
@@ -56,6 +57,16 @@ std::uint8_t selectDrawColour(ScreenState& screen, int colour);
 [[nodiscard]] std::uint8_t clampColourToMode(const ScreenState& screen, int colour);
 
 // Rounds a coordinate to the nearest pixel, halves to even, saturating at the 16-bit range.
-[[nodiscard]] std::int16_t roundCoordinate(float value);
+[[nodiscard]] inline std::int16_t roundCoordinate(float value) {
+  // Nearly every coordinate the game passes is already whole; converting those directly
+  // spares the rounding call on the hot path of lines and points.
+  if (value > -32768.0F && value < 32768.0F) {
+    const auto whole = static_cast<std::int16_t>(value);
+    if (static_cast<float>(whole) == value) {
+      return whole;
+    }
+  }
+  return roundToInteger(value);
+}
 
 }  // namespace duomaze

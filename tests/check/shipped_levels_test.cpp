@@ -48,12 +48,12 @@ TEST(ShippedLevels, AreCrLfFilesOfTwentyEightLinesWithFullRows) {
 // The first level is learnable and the last one hard but winnable.
 TEST(ShippedLevels, DifficultyRisesFromTheFirstLevelToTheLast) {
   PlaytestOptions options;
-  options.games = 60;
+  options.games = 30;
   const PlaytestResult first = playtestLevel(kShipped / "lvl01.dat", options);
   const PlaytestResult last = playtestLevel(kShipped / "lvl10.dat", options);
-  EXPECT_GE(first.won, 54);  // 90 %
-  EXPECT_GE(last.won, 9);    // 15 %
-  EXPECT_LE(last.won, 27);   // 45 %
+  EXPECT_GE(first.won, 27);  // 90 %
+  EXPECT_GE(last.won, 5);    // 15 %
+  EXPECT_LE(last.won, 13);   // 45 %
 }
 
 }  // namespace

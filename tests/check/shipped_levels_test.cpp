@@ -56,5 +56,30 @@ TEST(ShippedLevels, DifficultyRisesFromTheFirstLevelToTheLast) {
   EXPECT_LE(last.won, 13);   // 45 %
 }
 
+// Game 0 meets the monsters of a real game that starts with the level: its keys, replayed
+// through the game itself, must end the game in the same pass with the same outcome. The
+// last level, played first, has the monsters to make that a close test.
+TEST(ShippedLevels, ThePlaytestsFirstGameIsTheRealGame) {
+  const testing_support::TempFolder folder;
+  folder.write("lvl01.dat", testing_support::readWholeFile(kShipped / "lvl10.dat"));
+  PlaytestOptions options;
+  options.games = 1;
+  const PlaytestResult result = playtestLevel(folder.path() / "lvl01.dat", options);
+  ASSERT_EQ(result.games, 1);
+  std::string script;
+  for (std::size_t pass = 0; pass < result.firstGameKeys.size(); ++pass) {
+    if (!result.firstGameKeys[pass].empty()) {
+      script += std::to_string(pass + 1) + " " + result.firstGameKeys[pass] + "\n";
+    }
+  }
+  const testing_support::TempFolder scratch;
+  const auto run = testing_support::runReplay(scratch, {"--dir", folder.path().string()}, script);
+  ASSERT_FALSE(run.trace.empty()) << run.errors;
+  const auto& end = run.trace.back();
+  EXPECT_EQ(end["event"], "end");
+  EXPECT_EQ(end["outcome"], result.won == 1 ? "won" : "lost");
+  EXPECT_EQ(end["pass"], result.firstGameKeys.size());
+}
+
 }  // namespace
 }  // namespace duomaze

@@ -44,9 +44,10 @@ GameState startingState(const MazeGrid& grid, const MonsterParameterSet& paramet
 }
 
 // One game, in the passes of the frame loop: monsters 1, 2, 3 step, one key is handled, then
-// the end tests, the lost test first.
+// the end tests, the lost test first. Records the key string of every pass when asked.
 GameEnd playGame(Services& services, MazeGrid& grid, GameState& state,
-                 const ScriptedPlayers& players, int passLimit, int& passes) {
+                 const ScriptedPlayers& players, int passLimit, int& passes,
+                 std::vector<std::string>* keys) {
   for (passes = 1; passes <= passLimit; ++passes) {
     for (int monster = 0; monster < 3; ++monster) {
       if (state.monsters[static_cast<std::size_t>(monster)].column != 0) {
@@ -54,6 +55,9 @@ GameEnd playGame(Services& services, MazeGrid& grid, GameState& state,
       }
     }
     const std::string key = players.keyFor(grid, state, passes);
+    if (keys != nullptr) {
+      keys->push_back(key);
+    }
     if (!key.empty()) {
       handleKey(services.screen, grid, state, key);
     }
@@ -118,7 +122,8 @@ PlaytestResult playtestLevel(const std::filesystem::path& levelFile,
     MazeGrid grid = level;
     GameState state = start;
     int passes = 0;
-    const GameEnd end = playGame(services, grid, state, players, options.passLimit, passes);
+    const GameEnd end = playGame(services, grid, state, players, options.passLimit, passes,
+                                 game == 0 ? &result.firstGameKeys : nullptr);
     ++result.games;
     result.passes += passes;
     if (end == GameEnd::Won) {

@@ -24,6 +24,9 @@ struct PlaytestResult {
   long long passes = 0;      // over all games
   long long passesWon = 0;   // over won games
   double healthWon[2] = {};  // summed over won games, per player
+  // The key string of every pass of game 0, which meets the monster history of a real game:
+  // replayed as key presses, they play the level as the playtest did.
+  std::vector<std::string> firstGameKeys;
 };
 
 // Plays the level standalone (figures from its markers, health 0) with the game's own rules

@@ -1,0 +1,183 @@
+#include "check/Playtest.h"
+
+#include <cstdio>
+
+#include "check/CheckLevel.h"
+#include "check/ScriptedPlayers.h"
+#include "game/HandleKey.h"
+#include "game/MoveMonster.h"
+#include "platform/headless/HeadlessHost.h"
+#include "screen/Graphics.h"
+#include "screen/RuntimeError.h"
+
+namespace duomaze {
+
+namespace {
+
+enum class GameEnd { Won, Lost, Unfinished };
+
+bool anyHealthBelowZero(const GameState& state) {
+  return state.health[kPlayer1] < 0 || state.health[kPlayer2] < 0;
+}
+
+bool onExit(const MazeGrid& grid, const CellPosition& player) {
+  return grid.at(player.column, player.row) == cell::kExit;
+}
+
+// The figures as drawing the level places them: the last marker of each in the scan order.
+GameState startingState(const MazeGrid& grid, const MonsterParameterSet& parameters) {
+  GameState state;
+  state.monsterParameters = parameters;
+  for (std::size_t figure = 0; figure < kFigureCount; ++figure) {
+    const std::vector<GridCell> markers = cellsOfKind(grid, kFigureMarkers[figure]);
+    if (markers.empty()) {
+      continue;
+    }
+    const CellPosition at = positionOf(markers.back());
+    if (figure < kFirstMonsterFigure) {
+      state.players[figure] = at;
+    } else {
+      state.monsters[figure - kFirstMonsterFigure] = at;
+    }
+  }
+  return state;
+}
+
+// One game, in the passes of the frame loop: monsters 1, 2, 3 step, one key is handled, then
+// the end tests, the lost test first. Records the key string of every pass when asked.
+GameEnd playGame(Services& services, MazeGrid& grid, GameState& state,
+                 const ScriptedPlayers& players, int passLimit, int& passes,
+                 std::vector<std::string>* keys) {
+  for (passes = 1; passes <= passLimit; ++passes) {
+    for (int monster = 0; monster < 3; ++monster) {
+      if (state.monsters[static_cast<std::size_t>(monster)].column != 0) {
+        moveMonster(services, grid, state, monster);
+      }
+    }
+    const std::string key = players.keyFor(grid, state, passes);
+    if (keys != nullptr) {
+      keys->push_back(key);
+    }
+    if (!key.empty()) {
+      handleKey(services.screen, grid, state, key);
+    }
+    if (anyHealthBelowZero(state)) {
+      return GameEnd::Lost;
+    }
+    if (onExit(grid, state.players[kPlayer2]) || onExit(grid, state.players[kPlayer1])) {
+      return GameEnd::Won;
+    }
+  }
+  passes = passLimit;
+  return GameEnd::Unfinished;
+}
+
+bool someoneCanFinish(const MazeGrid& grid, const LevelRoutes& routes, const GameState& start) {
+  for (const CellPosition& player : start.players) {
+    GridCell at{static_cast<int>(player.column), static_cast<int>(player.row)};
+    if (!inField(at)) {
+      at = {kFirstColumn, kFirstRow};  // the first key press brings it there
+    }
+    if (grid.cellAt(at.column, at.row) != cell::kWall && routes.toExit().reaches(at)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+PlaytestResult playtestLevel(const std::filesystem::path& levelFile,
+                             const PlaytestOptions& options) {
+  PlaytestResult result;
+  HeadlessHost host;
+  const std::filesystem::path folder =
+      levelFile.has_parent_path() ? levelFile.parent_path() : std::filesystem::path(".");
+  Services services(host, folder);
+  setScreenMode(services, ScreenMode::Mode640x480x16);
+
+  MazeGrid level;
+  MonsterParameterSet parameters{};
+  try {
+    std::string name = levelFile.filename().string();
+    loadLevel(services, level, name, parameters);
+  } catch (const RuntimeError& error) {
+    result.notPlayed = "the game stops with run-time error " + std::to_string(error.code());
+    return result;
+  }
+  const GameState start = startingState(level, parameters);
+  const LevelRoutes routes(level);
+  if (!someoneCanFinish(level, routes, start)) {
+    result.notPlayed = "neither player can reach an exit";
+    return result;
+  }
+  const ScriptedPlayers players(routes);
+
+  RandomGenerator history;
+  for (int game = 0; game < options.games; ++game) {
+    services.random = history;
+    for (int draw = 0; draw < options.drawsBetweenGames; ++draw) {
+      history.nextRandom();
+    }
+    MazeGrid grid = level;
+    GameState state = start;
+    int passes = 0;
+    const GameEnd end = playGame(services, grid, state, players, options.passLimit, passes,
+                                 game == 0 ? &result.firstGameKeys : nullptr);
+    ++result.games;
+    result.passes += passes;
+    if (end == GameEnd::Won) {
+      ++result.won;
+      result.passesWon += passes;
+      result.healthWon[kPlayer1] += static_cast<double>(state.health[kPlayer1]);
+      result.healthWon[kPlayer2] += static_cast<double>(state.health[kPlayer2]);
+    } else if (end == GameEnd::Lost) {
+      ++result.lost;
+    } else {
+      ++result.unfinished;
+    }
+  }
+  return result;
+}
+
+std::string formatPlaytestTable(const std::vector<PlaytestRow>& rows) {
+  std::size_t width = 5;
+  for (const PlaytestRow& row : rows) {
+    width = std::max(width, row.level.size());
+  }
+  const int levelWidth = static_cast<int>(width);
+  char line[512];
+  std::snprintf(line, sizeof line, "%-*s %6s %7s %8s %8s %9s %9s\n", levelWidth, "level", "games",
+                "won", "passes", "won in", "health 1", "health 2");
+  std::string text = line;
+  for (const PlaytestRow& row : rows) {
+    const PlaytestResult& r = row.result;
+    if (!r.notPlayed.empty() || r.games == 0) {
+      std::snprintf(line, sizeof line, "%-*s  not played: %s\n", levelWidth, row.level.c_str(),
+                    r.notPlayed.empty() ? "no games" : r.notPlayed.c_str());
+      text += line;
+      continue;
+    }
+    const double games = r.games;
+    const double wonShare = 100.0 * r.won / games;
+    const double meanPasses = static_cast<double>(r.passes) / games;
+    if (r.won > 0) {
+      const double won = r.won;
+      std::snprintf(line, sizeof line, "%-*s %6d %6.1f%% %8.1f %8.1f %9.2f %9.2f\n", levelWidth,
+                    row.level.c_str(), r.games, wonShare, meanPasses,
+                    static_cast<double>(r.passesWon) / won, r.healthWon[0] / won,
+                    r.healthWon[1] / won);
+    } else {
+      std::snprintf(line, sizeof line, "%-*s %6d %6.1f%% %8.1f %8s %9s %9s\n", levelWidth,
+                    row.level.c_str(), r.games, wonShare, meanPasses, "-", "-", "-");
+    }
+    text += line;
+    if (r.unfinished > 0) {
+      text.pop_back();
+      text += "  (" + std::to_string(r.unfinished) + " still running at the pass limit)\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace duomaze

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "picture/ShowPicture.h"
+#include "platform/headless/HeadlessHost.h"
+#include "screen/Graphics.h"
+#include "screen/Services.h"
+
+namespace duomaze::testing_pictures {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "duomaze-pcx-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      throw std::runtime_error("cannot make a temporary folder");
+    }
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+  void write(const std::string& name, const Bytes& bytes) const {
+    std::ofstream file(path_ / name, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct Window {
+  int xmin = 0;
+  int ymin = 0;
+  int xmax = 0;
+  int ymax = 0;
+};
+
+// A 128-byte header: manufacturer 10, the version, encoding 1, 8 bits, the window as
+// little-endian 16-bit fields; everything else 0.
+inline Bytes pcxHeader(const Window& window, std::uint8_t version = 5) {
+  Bytes header(128, 0);
+  header[0] = 10;
+  header[1] = version;
+  header[2] = 1;
+  header[3] = 8;
+  const int fields[] = {window.xmin, window.ymin, window.xmax, window.ymax};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto word = static_cast<std::uint16_t>(fields[i]);
+    header[4 + 2 * i] = static_cast<std::uint8_t>(word & 0xFF);
+    header[5 + 2 * i] = static_cast<std::uint8_t>(word >> 8);
+  }
+  return header;
+}
+
+// A palette in which every byte differs from its neighbours: entry i is (i, 255 - i, i / 2).
+inline std::array<std::uint8_t, 768> distinctPalette() {
+  std::array<std::uint8_t, 768> palette{};
+  for (std::size_t i = 0; i < 256; ++i) {
+    palette[3 * i] = static_cast<std::uint8_t>(i);
+    palette[3 * i + 1] = static_cast<std::uint8_t>(255 - i);
+    palette[3 * i + 2] = static_cast<std::uint8_t>(i / 2);
+  }
+  return palette;
+}
+
+// Header, pixel data, palette marker and palette, as a complete file.
+inline Bytes pcxFile(const Window& window, const Bytes& data,
+                     const std::array<std::uint8_t, 768>& palette = distinctPalette(),
+                     std::uint8_t marker = 12, std::uint8_t version = 5) {
+  Bytes file = pcxHeader(window, version);
+  file.insert(file.end(), data.begin(), data.end());
+  file.push_back(marker);
+  file.insert(file.end(), palette.begin(), palette.end());
+  return file;
+}
+
+// drawPcx on a screen of its own, with the files of a temporary folder.
+class PictureTest : public ::testing::Test {
+ protected:
+  void write(const std::string& name, const Bytes& bytes) { folder_.write(name, bytes); }
+
+  // The game's way: switch to 320x200 and draw the named picture.
+  void show(const std::string& name) { showPicture(services_, decoder_, name); }
+
+  [[nodiscard]] const IndexedFrame& frame() const { return services_.screen.frame; }
+  [[nodiscard]] int pixel(int x, int y) const { return frame().at(x, y); }
+  // Pixels of the frame other than colour 0.
+  [[nodiscard]] int paintedPixels() const {
+    int count = 0;
+    for (const std::uint8_t value : frame().pixels) {
+      count += value != 0 ? 1 : 0;
+    }
+    return count;
+  }
+
+  TempFolder folder_;
+  HeadlessHost host_;
+  Services services_{host_, folder_.path()};
+  PcxDecoderState decoder_;
+};
+
+}  // namespace duomaze::testing_pictures

@@ -70,6 +70,11 @@ std::string numberText(float value) {
   if (value == 0.0F) {
     return text + "0";
   }
+  if (!std::isfinite(value)) {
+    // The run-time library overflows before a value gets here; say what it is rather than
+    // make up digits.
+    return std::isnan(value) ? " NAN" : text + "INF";
+  }
   const auto [digits, e] = sevenSignificantDigits(value);
   const int n = static_cast<int>(digits.size());
   if (e - n >= -7 && e - n <= 7 && e <= 7) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,32 @@ void BM_DrawPcxNoisy(benchmark::State& state) {
   drawFullPicture(state, true);
 }
 
+// The slowest header a fuzzer can find: xmax one below xmin makes every row a full turn of the
+// 16-bit column counter (65536 points), over all 200 rows, and the file has no pixel data, so
+// 13 million points come from blank fill past the end of the file.
+void BM_DrawPcxFullTurnRows(benchmark::State& state) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "duomaze-picture-bench-turn";
+  std::filesystem::create_directories(folder);
+  IndexedFrame picture{1, 1, {0}, {}};
+  std::vector<std::uint8_t> file = encodePcx(picture);
+  file.erase(file.begin() + 128, file.end() - 769);          // no pixel data
+  const std::uint8_t window[] = {1, 0, 0, 0, 0, 0, 199, 0};  // xmin 1, ymin 0, xmax 0, ymax 199
+  std::copy(std::begin(window), std::end(window), file.begin() + 4);
+  std::ofstream(folder / "TURN.PCX", std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  HeadlessHost host;
+  Services services(host, folder);
+  setScreenMode(services, ScreenMode::Mode320x200x256);
+  for (auto _ : state) {
+    PcxDecoderState decoder;
+    std::string name = "turn";
+    drawPcx(services, decoder, name);
+    benchmark::DoNotOptimize(services.screen.frame.pixels.data());
+  }
+  std::filesystem::remove_all(folder);
+}
+
 void BM_Memcpy64000(benchmark::State& state) {
   std::vector<std::uint8_t> from(kPixels, 7);
   std::vector<std::uint8_t> to(kPixels);
@@ -112,6 +140,7 @@ void BM_Memcpy64000(benchmark::State& state) {
 
 BENCHMARK(BM_DrawPcxBands);
 BENCHMARK(BM_DrawPcxNoisy);
+BENCHMARK(BM_DrawPcxFullTurnRows);
 BENCHMARK(BM_Memcpy64000);
 
 }  // namespace

@@ -1,12 +1,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,39 +12,11 @@
 #include "platform/headless/HeadlessHost.h"
 #include "screen/Graphics.h"
 #include "screen/Services.h"
+#include "support/TempFolder.h"
 
 namespace duomaze::testing_pictures {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "duomaze-pcx-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw std::runtime_error("cannot make a temporary folder");
-    }
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
-  void write(const std::string& name, const Bytes& bytes) const {
-    std::ofstream file(path_ / name, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 struct Window {
   int xmin = 0;
@@ -97,7 +67,10 @@ inline Bytes pcxFile(const Window& window, const Bytes& data,
 // drawPcx on a screen of its own, with the files of a temporary folder.
 class PictureTest : public ::testing::Test {
  protected:
-  void write(const std::string& name, const Bytes& bytes) { folder_.write(name, bytes); }
+  void write(const std::string& name, const Bytes& bytes) {
+    folder_.write(name,
+                  std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
 
   // The game's way: switch to 320x200 and draw the named picture.
   void show(const std::string& name) { showPicture(services_, decoder_, name); }
@@ -113,7 +86,7 @@ class PictureTest : public ::testing::Test {
     return count;
   }
 
-  TempFolder folder_;
+  testing_support::TempFolder folder_;
   HeadlessHost host_;
   Services services_{host_, folder_.path()};
   PcxDecoderState decoder_;

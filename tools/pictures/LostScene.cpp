@@ -120,7 +120,7 @@ void drawChain(ScreenState& screen, int x, int bottom) {
   }
   // A shackle at the end.
   drawCircle(screen, static_cast<float>(x), static_cast<float>(bottom + 4), 5, kIron + 6,
-             ArcAngles{3.1416F, 6.2832F});
+             ArcAngles{3.1416F, 6.283F});
 }
 
 void drawCobweb(ScreenState& screen) {

@@ -182,7 +182,7 @@ void engrave(ScreenState& screen, int x, int y) {
     }
   }
   // A cross above the letters.
-  Turtle().colour(kEngraving).jumpTo(x + 12, y - 16).then("u14 bd10 bl4 r8").run(screen);
+  Turtle().colour(kEngraving).jumpTo(x + 12, y - 16).then("u14 bd4 bl4 r8").run(screen);
   Turtle().colour(kEngraving).jumpTo(x + 13, y - 16).then("u14").run(screen);
 }
 

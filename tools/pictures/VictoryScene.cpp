@@ -97,7 +97,7 @@ void drawSun(ScreenState& screen) {
   shadedDisc(screen, kSunCentre, 26, kSun, kSun + 15);
 }
 
-// A hedge block of the maze: from across1 to across2 and depth1 to depth2, `height` high.
+// A hedge block of the maze, from across1 to across2 and from depth1 (near) to depth2 (far).
 struct Hedge {
   double across1;
   double depth1;
@@ -105,88 +105,125 @@ struct Hedge {
   double depth2;
 };
 
+constexpr double kHedgeHeight = 0.62;
+constexpr double kGateDepth = 4.2;
+constexpr double kCorridor = 0.8;  // half the width of the path between the hedges
+
 void drawHedge(ScreenState& screen, const Hedge& h) {
-  constexpr double kHeight = 0.32;
   const double far = distance(h.depth2);
   const double near = distance(h.depth1);
   const int front = rampIndex(kHedgeFront, 16, near);
-  const int side = rampIndex(kHedgeFront, 16, std::min(1.0, (near + far) / 2 + 0.08));
-  const int top = rampIndex(kHedgeTop, 16, (near + far) / 2);
-  // The side that faces the middle of the picture, then the front, then the top.
-  const double inner = h.across1 > 0 ? h.across1 : h.across2;
+  const int side = rampIndex(kHedgeFront, 16, std::min(1.0, (near + far) / 2 + 0.1));
+  const int top = rampIndex(kHedgeTop, 16, near);
+  // The end that faces the middle of the picture, then the front, then the top.
   if (h.across1 > 0 || h.across2 < 0) {
+    const double inner = h.across1 > 0 ? h.across1 : h.across2;
     fillPolygon(screen,
-                {ground(inner, h.depth1), ground(inner, h.depth2), ground(inner, h.depth2, kHeight),
-                 ground(inner, h.depth1, kHeight)},
+                {ground(inner, h.depth1), ground(inner, h.depth2),
+                 ground(inner, h.depth2, kHedgeHeight), ground(inner, h.depth1, kHedgeHeight)},
                 side);
   }
-  fillPolygon(screen,
-              {ground(h.across1, h.depth1), ground(h.across2, h.depth1),
-               ground(h.across2, h.depth1, kHeight), ground(h.across1, h.depth1, kHeight)},
-              front);
-  fillPolygon(screen,
-              {ground(h.across1, h.depth1, kHeight), ground(h.across2, h.depth1, kHeight),
-               ground(h.across2, h.depth2, kHeight), ground(h.across1, h.depth2, kHeight)},
-              top);
-  // Leaves: specks of the top's colour on the front face.
-  const Point a = ground(h.across1, h.depth1, kHeight);
+  fillPolygon(
+      screen,
+      {ground(h.across1, h.depth1), ground(h.across2, h.depth1),
+       ground(h.across2, h.depth1, kHedgeHeight), ground(h.across1, h.depth1, kHedgeHeight)},
+      front);
+  fillPolygon(
+      screen,
+      {ground(h.across1, h.depth1, kHedgeHeight), ground(h.across2, h.depth1, kHedgeHeight),
+       ground(h.across2, h.depth2, kHedgeHeight), ground(h.across1, h.depth2, kHedgeHeight)},
+      top);
+  // Leaves: specks of light on the front face, denser near its top.
+  const Point a = ground(h.across1, h.depth1, kHedgeHeight);
   const Point b = ground(h.across2, h.depth1);
-  for (int i = 0; i < static_cast<int>((b.x - a.x) * (b.y - a.y) / 14); ++i) {
-    const double x = a.x + noise(i, static_cast<int>(a.x), 13) * (b.x - a.x);
-    const double y = a.y + noise(i, static_cast<int>(a.y), 14) * (b.y - a.y);
-    plotPoint(screen, static_cast<float>(x), static_cast<float>(y), top);
+  const int specks = static_cast<int>((b.x - a.x) * (b.y - a.y) / 9);
+  for (int i = 0; i < specks; ++i) {
+    const double x = a.x + noise(i, static_cast<int>(a.x * 7 + b.y), 13) * (b.x - a.x);
+    const double y =
+        a.y + std::pow(noise(i, static_cast<int>(a.y * 5 + b.x), 14), 1.8) * (b.y - a.y);
+    plotPoint(screen, static_cast<float>(x), static_cast<float>(y), i % 3 == 0 ? top : front + 1);
   }
 }
 
+// Grass inside the maze and the meadow beyond it, point by point with a little texture.
 void drawGround(ScreenState& screen) {
   for (int y = static_cast<int>(kHorizon); y < 200; ++y) {
     const double depth = 80.0 / (y + 0.5 - kHorizon);
-    drawLine(screen, 0, static_cast<float>(y), 319, static_cast<float>(y),
-             rampIndex(kGrass, 16, distance(depth)));
+    for (int x = 0; x < 320; ++x) {
+      const double level = distance(depth) + 0.09 * (noise(x, y, 15) - 0.5);
+      plotPoint(screen, static_cast<float>(x), static_cast<float>(y), rampIndex(kGrass, 16, level));
+    }
   }
-  // The path from the gate to the sun.
-  fillPolygon(screen,
-              {ground(-0.9, 1.0), ground(0.9, 1.0), ground(0.12, 60.0), ground(-0.12, 60.0)},
-              kPath + 1);
-  for (int y = static_cast<int>(kHorizon) + 1; y < 200; y += 2) {
+  // The path through the maze to the gate, and on across the meadow towards the sun.
+  for (int y = static_cast<int>(kHorizon) + 1; y < 200; ++y) {
     const double depth = 80.0 / (y + 0.5 - kHorizon);
-    const Point left = ground(-0.9 + 0.78 * distance(depth) * 0, depth);
-    const Point right = ground(0.9, depth);
-    const int shade = rampIndex(kPath, 8, 0.2 + 0.8 * distance(depth));
-    drawLine(screen, static_cast<float>(left.x + 3), static_cast<float>(y),
-             static_cast<float>(right.x - 3), static_cast<float>(y), shade);
+    const double half = depth < kGateDepth ? kCorridor : kCorridor * kGateDepth / depth;
+    const Point left = ground(-half, depth);
+    const Point right = ground(half, depth);
+    drawLine(screen, static_cast<float>(left.x), static_cast<float>(y), static_cast<float>(right.x),
+             static_cast<float>(y), rampIndex(kPath, 8, 0.15 + 0.85 * distance(depth)));
+  }
+  for (int i = 0; i < 90; ++i) {
+    const double depth = 1.0 + 3.0 * noise(i, 1, 16);
+    const Point stone = ground((noise(i, 2, 16) - 0.5) * 2 * kCorridor * 0.9, depth);
+    plotPoint(screen, static_cast<float>(stone.x), static_cast<float>(stone.y), kPath);
+  }
+}
+
+// The way out: two stone pillars in the maze's outer wall, an arch between them and a round
+// stone on each pillar. The sun rises in the archway.
+void drawGate(ScreenState& screen) {
+  constexpr double kHeight = 1.45;
+  for (const double side : {-1.0, 1.0}) {
+    const double inner = side * kCorridor;
+    const double outer = side * (kCorridor + 0.55);
+    const Point bottomInner = ground(inner, kGateDepth);
+    const Point bottomOuter = ground(outer, kGateDepth);
+    const Point topInner = ground(inner, kGateDepth, kHeight);
+    const Point topOuter = ground(outer, kGateDepth, kHeight);
+    fillPolygon(screen, {bottomInner, bottomOuter, topOuter, topInner}, kStoneGate + 2);
+    drawLine(screen, static_cast<float>(topInner.x), static_cast<float>(topInner.y),
+             static_cast<float>(bottomInner.x), static_cast<float>(bottomInner.y), kStoneGate + 6);
+    for (int course = 1; course < 5; ++course) {
+      const double y = topInner.y + (bottomInner.y - topInner.y) * course / 5.0;
+      drawLine(screen, static_cast<float>(std::min(topInner.x, topOuter.x)), static_cast<float>(y),
+               static_cast<float>(std::max(topInner.x, topOuter.x)), static_cast<float>(y),
+               kStoneGate);
+    }
+    const Point cap{(topInner.x + topOuter.x) / 2, topInner.y - 4};
+    shadedDisc(screen, cap, 4, kStoneGate + 1, kStoneGate + 5);
+  }
+  const Point left = ground(-kCorridor, kGateDepth, kHeight);
+  const Point right = ground(kCorridor, kGateDepth, kHeight);
+  const double radius = (right.x - left.x) / 2;
+  for (int ring = 0; ring < 4; ++ring) {
+    drawCircle(screen, static_cast<float>((left.x + right.x) / 2), static_cast<float>(left.y),
+               static_cast<float>(radius + ring), kStoneGate + (ring == 0 ? 6 : 2),
+               ArcAngles{0.0F, 3.1416F});
   }
 }
 
 void drawMaze(ScreenState& screen) {
-  // Far to near, so that nearer hedges cover farther ones.
+  // Far to near, so that nearer things cover farther ones: the outer wall, the gate in it, the
+  // inner walls, and last the walls along the path.
+  drawHedge(screen, {-40.0, kGateDepth, -kCorridor - 0.5, kGateDepth + 0.5});
+  drawHedge(screen, {kCorridor + 0.5, kGateDepth, 40.0, kGateDepth + 0.5});
+  drawGate(screen);
   const std::vector<Hedge> hedges = {
-      {-9.0, 14.0, -0.8, 14.6}, {0.8, 14.0, 9.0, 14.6},       {-5.0, 10.0, -2.2, 10.5},
-      {2.6, 10.0, 6.0, 10.5},   {-1.4, 9.0, -0.8, 14.0},      {0.8, 9.0, 1.4, 14.0},
-      {-7.0, 7.0, -3.0, 7.5},   {1.4, 7.0, 4.0, 7.5},         {-3.0, 5.2, -0.8, 7.5},
-      {5.0, 5.0, 5.6, 10.0},    {0.8, 4.2, 2.6, 4.7},         {-6.0, 3.6, -3.4, 4.1},
-      {3.4, 3.0, 7.0, 3.5},     {-0.8 - 0.5, 2.2, -0.8, 5.2},
+      {-9.0, 3.3, -3.4, 3.7},
+      {2.4, 3.3, 7.0, 3.7},
+      {-3.4, 2.6, -3.0, 3.7},
+      {-6.0, 2.4, -2.2, 2.7},
+      {3.6, 2.0, 4.0, 3.3},
+      {-kCorridor - 0.4, 2.5, -kCorridor, kGateDepth},
+      {kCorridor, 2.9, kCorridor + 0.4, kGateDepth},
+      {1.8, 1.7, 6.0, 2.0},
+      {-4.5, 1.6, -2.0, 1.9},
+      {-kCorridor - 0.4, 1.0, -kCorridor, 2.1},
+      {kCorridor, 1.0, kCorridor + 0.4, 2.5},
   };
   for (const Hedge& hedge : hedges) {
     drawHedge(screen, hedge);
-  }
-}
-
-// The exit: two stone pillars with round finials.
-void drawGate(ScreenState& screen) {
-  for (const double side : {-1.0, 1.0}) {
-    const double inner = side * 1.0;
-    const double outer = side * 1.5;
-    const Point bottomInner = ground(inner, 1.25);
-    const Point bottomOuter = ground(outer, 1.25);
-    const Point topInner = ground(inner, 1.25, 0.75);
-    const Point topOuter = ground(outer, 1.25, 0.75);
-    fillPolygon(screen, {bottomInner, bottomOuter, topOuter, topInner}, kStoneGate + 2);
-    // Lit edge towards the sun.
-    drawLine(screen, static_cast<float>(topInner.x), static_cast<float>(topInner.y),
-             static_cast<float>(bottomInner.x), static_cast<float>(bottomInner.y), kStoneGate + 6);
-    const Point cap{(topInner.x + topOuter.x) / 2, topInner.y - 6};
-    shadedDisc(screen, cap, 7, kStoneGate + 1, kStoneGate + 5);
   }
 }
 
@@ -241,7 +278,6 @@ void drawVictoryScene(Services& services) {
   drawBird(screen, 246, 74);
   drawGround(screen);
   drawMaze(screen);
-  drawGate(screen);
   drawHero(screen, 146, 184, kHero + 1);
   drawHero(screen, 174, 186, kHero + 2);
 }

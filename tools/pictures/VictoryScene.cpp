@@ -42,9 +42,15 @@ void setPalette(ScreenState& screen) {
   const Colour6 night{2, 3, 12};
   setEntry(screen, 0, night);
   setEntry(screen, kTextColour, {63, 57, 22});
-  setRampThrough(
-      screen, kSky, kSkyCount,
-      {night, {5, 5, 20}, {14, 9, 30}, {32, 14, 34}, {52, 24, 26}, {62, 40, 20}, {63, 54, 30}});
+  setRampThrough(screen, kSky, kSkyCount,
+                 {night,
+                  night,
+                  {5, 5, 20},
+                  {14, 9, 30},
+                  {32, 14, 34},
+                  {52, 24, 26},
+                  {62, 40, 20},
+                  {63, 54, 30}});
   setRampThrough(screen, kSun, 16, {{63, 36, 8}, {63, 52, 20}, {63, 62, 44}, {63, 63, 58}});
   setRampThrough(screen, kCloud, 8, {{18, 10, 24}, {40, 18, 26}, {62, 36, 24}, {63, 52, 34}});
   setRampThrough(screen, kHedgeFront, 16, {{2, 7, 4}, {8, 12, 10}, {30, 20, 24}});
@@ -61,7 +67,7 @@ void setPalette(ScreenState& screen) {
 }
 
 // The sky: each row its own entry, and a glow around the sun that lifts it towards the
-// horizon's colours.
+// horizon's colours. The top rows keep the night blue of entry 0, the colour of the text cells.
 void drawSky(ScreenState& screen) {
   for (int y = 0; y < kHorizon; ++y) {
     for (int x = 0; x < 320; ++x) {

@@ -123,17 +123,19 @@ void drawChain(ScreenState& screen, int x, int bottom) {
              ArcAngles{3.1416F, 6.283F});
 }
 
+// A small web in the top right corner, clear of the columns the closing lines may use.
 void drawCobweb(ScreenState& screen) {
   const Point corner{319, 0};
   for (int spoke = 0; spoke <= 5; ++spoke) {
     const double angle = 3.14159 + spoke * (3.14159 / 2) / 5;
     drawLine(screen, static_cast<float>(corner.x), static_cast<float>(corner.y),
-             static_cast<float>(corner.x + 46 * std::cos(angle)),
-             static_cast<float>(corner.y - 46 * std::sin(angle)), kWeb + 1);
+             static_cast<float>(corner.x + 23 * std::cos(angle)),
+             static_cast<float>(corner.y - 23 * std::sin(angle)), kWeb + 1);
   }
   for (int ring = 1; ring <= 4; ++ring) {
     drawCircle(screen, static_cast<float>(corner.x), static_cast<float>(corner.y),
-               static_cast<float>(ring * 10), kWeb + (ring % 2) + 1, ArcAngles{3.1416F, 4.7124F});
+               static_cast<float>(ring * 6 - 1), kWeb + (ring % 2) + 1,
+               ArcAngles{3.1416F, 4.7124F});
   }
 }
 

@@ -10,7 +10,7 @@ namespace duomaze::testing_pictures {
 namespace {
 
 struct Outcome {
-  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(320 * 200, 0);
+  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(std::size_t{320} * 200, 0);
   Pen pen{160, 100};  // where the mode switch leaves the pen
   int colour = 15;
   std::int64_t bytesRead = 0;

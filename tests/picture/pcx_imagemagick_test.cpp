@@ -53,7 +53,8 @@ struct RgbImage {
   int height = 0;
   std::vector<Rgb> pixels;
   [[nodiscard]] const Rgb& at(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y * width + x)];
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
   }
 };
 
@@ -157,7 +158,7 @@ class ImageMagickPcx : public PictureTest {
   // ImageMagick's 8-bit, one-plane PCX of an image, with a 256-entry palette.
   std::filesystem::path convertToPcx(const RgbImage& image, const std::string& name) {
     const std::filesystem::path ppm = folder_.path() / (name + ".ppm");
-    const std::filesystem::path pcx = folder_.path() / (name + ".pcx");
+    std::filesystem::path pcx = folder_.path() / (name + ".pcx");
     writePpm(ppm, image);
     EXPECT_TRUE(run(std::string(kConvert) + " " + quoted(ppm) +
                     " -colors 256 -type Palette PCX:" + quoted(pcx)));

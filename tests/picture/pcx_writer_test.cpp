@@ -47,7 +47,7 @@ TEST(PcxWriter, PaletteIsStoredInEightBitsWhoseTopSixAreTheEntry) {
   }
   const Bytes file = encodePcx(picture);
   const std::size_t palette = file.size() - 768;
-  EXPECT_EQ(file[palette + std::size_t{3 * 63}], 255);
+  EXPECT_EQ(file[palette + 189], 255);  // entry 63, red
   EXPECT_EQ(file[palette + 1], 255);
   EXPECT_EQ(file[palette + 0], 0);
   for (std::size_t i = 0; i < 256; ++i) {

@@ -58,9 +58,11 @@ inline Bytes pcxFile(const Window& window, const Bytes& data,
                      const std::array<std::uint8_t, 768>& palette = distinctPalette(),
                      std::uint8_t marker = 12, std::uint8_t version = 5) {
   Bytes file = pcxHeader(window, version);
-  file.insert(file.end(), data.begin(), data.end());
-  file.push_back(marker);
-  file.insert(file.end(), palette.begin(), palette.end());
+  file.resize(128 + data.size() + 1 + palette.size());
+  std::copy(data.begin(), data.end(), file.begin() + 128);
+  const auto marked = file.begin() + static_cast<std::ptrdiff_t>(128 + data.size());
+  *marked = marker;
+  std::copy(palette.begin(), palette.end(), marked + 1);
   return file;
 }
 

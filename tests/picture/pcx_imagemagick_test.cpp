@@ -44,7 +44,9 @@ std::optional<std::string> run(const std::string& command) {
 }
 
 std::string quoted(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
+  std::string text(1, '\'');
+  text.append(path.string()).push_back('\'');
+  return text;
 }
 
 // A binary PPM (P6) with 8-bit samples.

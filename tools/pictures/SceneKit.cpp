@@ -101,24 +101,30 @@ void shadedDisc(ScreenState& screen, Point centre, int outer, int outerColour, i
   }
 }
 
-Turtle& Turtle::jumpTo(int x, int y) {
-  commands_ += "bm" + std::to_string(x) + "," + std::to_string(y) + " ";
+// Appended piece by piece: GCC 12 warns wrongly about chains of string additions at -O3.
+Turtle& Turtle::command(std::string_view name, int first, const int* second) {
+  commands_.append(name).append(std::to_string(first));
+  if (second != nullptr) {
+    commands_.append(",").append(std::to_string(*second));
+  }
+  commands_.push_back(' ');
   return *this;
+}
+
+Turtle& Turtle::jumpTo(int x, int y) {
+  return command("bm", x, &y);
 }
 
 Turtle& Turtle::lineTo(int x, int y) {
-  commands_ += "m" + std::to_string(x) + "," + std::to_string(y) + " ";
-  return *this;
+  return command("m", x, &y);
 }
 
 Turtle& Turtle::colour(int colour) {
-  commands_ += "c" + std::to_string(colour) + " ";
-  return *this;
+  return command("c", colour, nullptr);
 }
 
 Turtle& Turtle::fill(int colour) {
-  commands_ += "p" + std::to_string(colour) + "," + std::to_string(colour) + " ";
-  return *this;
+  return command("p", colour, &colour);
 }
 
 Turtle& Turtle::then(std::string_view commands) {

@@ -62,6 +62,8 @@ class Turtle {
   [[nodiscard]] const std::string& commands() const { return commands_; }
 
  private:
+  Turtle& command(std::string_view name, int first, const int* second);
+
   std::string commands_;
 };
 

@@ -15,9 +15,9 @@ namespace duomaze {
 
 namespace {
 
-void showClosingScreen(Services& services, const char* picture, const char* line1,
-                       const char* line2) {
-  showPicture(services, picture);
+void showClosingScreen(Services& services, PcxDecoderState& pictureDecoder, const char* picture,
+                       const char* line1, const char* line2) {
+  showPicture(services, pictureDecoder, picture);
   setCurrentColour(services.screen, 2);
   printItem(services, line1, PrintSeparator::EndLine);
   printItem(services, line2, PrintSeparator::EndLine);
@@ -28,6 +28,7 @@ void showClosingScreen(Services& services, const char* picture, const char* line
 void runGame(Services& services, GameObserver& observer) {
   GameState state;
   MazeGrid grid;
+  PcxDecoderState pictureDecoder;  // the picture decoder's block buffer, empty at the start
   state.levelFileName = "lvl01.dat";
   printItem(services, kHelpLine, PrintSeparator::EndLine);
   state.speed = promptNumber(services, kSpeedPrompt);
@@ -48,11 +49,12 @@ void runGame(Services& services, GameObserver& observer) {
   // The lost test comes first: Escape or a health below 0 loses even on the last exit.
   if (anyHealthBelowZero(state) || state.keyString == kEscapeKey) {
     observer.gameEnded(Outcome::Lost);
-    showClosingScreen(services, "lost.pcx", "You are dead.", "Who will save the princess now?");
+    showClosingScreen(services, pictureDecoder, "lost.pcx", "You are dead.",
+                      "Who will save the princess now?");
   } else {
     observer.gameEnded(Outcome::Won);
-    showClosingScreen(services, "victory.pcx", "You made it out of the maze! You won!",
-                      "What heroes!");
+    showClosingScreen(services, pictureDecoder, "victory.pcx",
+                      "You made it out of the maze! You won!", "What heroes!");
   }
   endProgram(services);
 }

@@ -4,10 +4,10 @@
 
 namespace duomaze {
 
-void showPicture(Services& services, const std::string& fileName) {
+void showPicture(Services& services, PcxDecoderState& decoder, const std::string& fileName) {
   std::string name = fileName;
   setScreenMode(services, ScreenMode::Mode320x200x256);
-  drawPcx(services, name);
+  drawPcx(services, decoder, name);
 }
 
 }  // namespace duomaze

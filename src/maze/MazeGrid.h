@@ -48,7 +48,7 @@ class MazeGrid {
   void setCell(int column, int row, std::string_view content);
 
  private:
-  std::array<std::array<std::string, kSize>, kSize> cells_{};  // [column][row]
+  std::array<std::array<std::string, kSize>, kSize> cells_;  // [column][row], all empty
   std::string outside_;
 };
 

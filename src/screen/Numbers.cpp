@@ -70,22 +70,32 @@ std::string numberText(float value) {
   if (value == 0.0F) {
     return text + "0";
   }
+  if (!std::isfinite(value)) {
+    // The run-time library overflows before a value gets here; say what it is rather than
+    // make up digits.
+    return std::isnan(value) ? " NAN" : text + "INF";
+  }
   const auto [digits, e] = sevenSignificantDigits(value);
   const int n = static_cast<int>(digits.size());
   if (e - n >= -7 && e - n <= 7 && e <= 7) {
     if (e <= 0) {
-      text += "." + std::string(static_cast<std::size_t>(-e), '0') + digits;
+      text.push_back('.');
+      text.append(static_cast<std::size_t>(-e), '0');
+      text.append(digits);
     } else if (e >= n) {
-      text += digits + std::string(static_cast<std::size_t>(e - n), '0');
+      text.append(digits);
+      text.append(static_cast<std::size_t>(e - n), '0');
     } else {
-      text += digits.substr(0, static_cast<std::size_t>(e)) + "." +
-              digits.substr(static_cast<std::size_t>(e));
+      text.append(digits, 0, static_cast<std::size_t>(e));
+      text.push_back('.');
+      text.append(digits, static_cast<std::size_t>(e));
     }
     return text;
   }
-  text += digits.substr(0, 1);
+  text.push_back(digits[0]);
   if (n > 1) {
-    text += "." + digits.substr(1);
+    text.push_back('.');
+    text.append(digits, 1);
   }
   const int shown = e - 1;
   char exponent[16];

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace duomaze {
 namespace {
 
@@ -67,6 +69,12 @@ TEST(RoundToInteger, RoundsHalvesToEvenAndSaturates) {
   EXPECT_EQ(roundToInteger(21.5), 22);
   EXPECT_EQ(roundToInteger(1e9), 32767);
   EXPECT_EQ(roundToInteger(-1e9), -32768);
+}
+
+TEST(NumberText, NamesValuesBeyondSinglePrecision) {
+  EXPECT_EQ(numberText(static_cast<float>(numericValue("155D155"))), " INF");
+  EXPECT_EQ(numberText(-static_cast<float>(numericValue("1e39"))), "-INF");
+  EXPECT_EQ(numberText(std::numeric_limits<float>::quiet_NaN()), " NAN");
 }
 
 TEST(FloorReal, RoundsDown) {

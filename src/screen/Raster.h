@@ -1,0 +1,51 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/IndexedFrame.h"
+
+// Pixel writers shared by the line, circle, fill and draw-string code. They take plain ints
+// (a draw string can aim far beyond the 16-bit pen) and clip against the frame before any
+// pixel is touched, so an empty frame (the start-up console) draws nothing.
+namespace duomaze {
+
+inline void plotClipped(IndexedFrame& frame, int x, int y, std::uint8_t colour) {
+  if (frame.contains(x, y)) {
+    frame.at(x, y) = colour;
+  }
+}
+
+// Pixels (x1, y) to (x2, y), ends in either order, both included.
+inline void fillRowClipped(IndexedFrame& frame, int y, int x1, int x2, std::uint8_t colour) {
+  if (y < 0 || y >= frame.height) {
+    return;
+  }
+  const int left = std::max(std::min(x1, x2), 0);
+  const int right = std::min(std::max(x1, x2), frame.width - 1);
+  if (left > right) {
+    return;
+  }
+  std::uint8_t* row = frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * frame.width;
+  std::fill(row + left, row + right + 1, colour);
+}
+
+// Pixels (x, y1) to (x, y2), ends in either order, both included.
+inline void fillColumnClipped(IndexedFrame& frame, int x, int y1, int y2, std::uint8_t colour) {
+  if (x < 0 || x >= frame.width) {
+    return;
+  }
+  const int top = std::max(std::min(y1, y2), 0);
+  const int bottom = std::min(std::max(y1, y2), frame.height - 1);
+  std::uint8_t* pixel = frame.pixels.data() + static_cast<std::ptrdiff_t>(top) * frame.width + x;
+  for (int y = top; y <= bottom; ++y, pixel += frame.width) {
+    *pixel = colour;
+  }
+}
+
+// Bresenham's line from (x1, y1) to (x2, y2), both ends included, clipped to the frame.
+// Coordinates may lie anywhere within a few million pixels of the screen; the walk only
+// visits the part of the major axis that crosses the frame.
+void rasterLine(IndexedFrame& frame, int x1, int y1, int x2, int y2, std::uint8_t colour);
+
+}  // namespace duomaze

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "support/Replay.h"
+
+namespace duomaze {
+namespace {
+
+using nlohmann::json;
+using testing_support::runReplay;
+using testing_support::testData;
+using testing_support::TempFolder;
+
+TEST(Replay, EscapeEndsTheGameLostAtTheEndOfThatPass) {
+  TempFolder scratch;
+  const auto run =
+      runReplay(scratch, {"--dir", testData("escape"), "--speed", "12abc\\n10.5"}, "3 esc\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.console,
+            "Keys left: asdw | Keys right: cursor\n"
+            "Speed (10 for 386 DX, 1000000 for P4 3.2, more is slower):12abc\n"
+            "Korrigieren Sie die Eingabe\n"
+            "Speed (10 for 386 DX, 1000000 for P4 3.2, more is slower):10.5\n");
+  ASSERT_EQ(run.trace.size(), 5U);
+  EXPECT_EQ(run.trace[0],
+            json::parse(R"({"event":"level","pass":0,"file":"lvl01.dat","next":"",)"
+                        R"("params":[0,0,0,0,0,0],"p1":[1,1],"p2":[1,3],"m1":[0,0],"m2":[0,0],)"
+                        R"("m3":[0,0],"h1":0,"h2":0})"));
+  EXPECT_EQ(run.trace[1]["delay"], 10);
+  EXPECT_EQ(run.trace[1]["key"], "");
+  EXPECT_EQ(run.trace[3]["key"], "esc");
+  EXPECT_EQ(run.trace[3]["pass"], 3);
+  EXPECT_EQ(run.trace[4], json::parse(R"({"event":"end","pass":3,"outcome":"lost"})"));
+}
+
+TEST(Replay, WalksALevelChainToAWonGame) {
+  TempFolder scratch;
+  const auto run = runReplay(scratch, {"--dir", testData("chain")}, "1 6\n2 right\n3 6\n");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::vector<std::string> events;
+  for (const json& record : run.trace) events.push_back(record["event"]);
+  EXPECT_EQ(events, (std::vector<std::string>{"level", "pass", "pass", "level", "pass", "end"}));
+  EXPECT_EQ(run.trace[2]["p1"], json::parse("[3,1]"));
+  // Player 2 is not in the second level: it keeps its place; player 1 is placed afresh.
+  EXPECT_EQ(run.trace[3]["pass"], 2);
+  EXPECT_EQ(run.trace[3]["file"], "lvl02.dat");
+  EXPECT_EQ(run.trace[3]["p1"], json::parse("[1,5]"));
+  EXPECT_EQ(run.trace[3]["p2"], json::parse("[1,3]"));
+  EXPECT_EQ(run.trace[5], json::parse(R"({"event":"end","pass":3,"outcome":"won"})"));
+}
+
+TEST(Replay, TheFirstMonsterContactLoses) {
+  TempFolder scratch;
+  const auto run = runReplay(scratch, {"--dir", testData("lost")});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.trace.size(), 3U);
+  EXPECT_EQ(run.trace[1]["m1"], json::parse("[2,1]"));
+  EXPECT_EQ(run.trace[1]["h1"], -1);
+  EXPECT_EQ(run.trace[1]["h2"], 0);
+  EXPECT_EQ(run.trace[2]["outcome"], "lost");
+}
+
+TEST(Replay, AMissingNextLevelStopsWithError53AfterTheLevel) {
+  TempFolder scratch;
+  const auto run = runReplay(scratch, {"--dir", testData("broken")}, "1 6\n");
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.trace.size(), 3U);
+  EXPECT_EQ(run.trace[2],
+            json::parse(R"({"event":"error","pass":1,"code":53,"message":"Datei nicht gefunden"})"));
+  EXPECT_NE(run.errors.find("Datei nicht gefunden in Zeile Keine Zeilennummer in Modul "),
+            std::string::npos);
+}
+
+TEST(Replay, AMissingFirstLevelReportsOnTheConsole) {
+  TempFolder scratch;
+  const auto run = runReplay(scratch, {"--dir", scratch.path().string()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.console.find("\nDatei nicht gefunden in Zeile"), std::string::npos);
+  EXPECT_NE(run.console.find("Beliebige Taste zum Fortsetzen dr\xC3\xBC" "cken"),
+            std::string::npos);
+}
+
+TEST(Replay, StopsAtThePassLimitWithStatus3) {
+  TempFolder scratch;
+  const auto run = runReplay(scratch, {"--dir", testData("escape"), "--max-passes", "4"});
+  EXPECT_EQ(run.status, 3);
+  ASSERT_FALSE(run.trace.empty());
+  EXPECT_EQ(run.trace.back(), json::parse(R"({"event":"limit","pass":4})"));
+}
+
+TEST(Replay, SameScriptSameTrace) {
+  TempFolder first;
+  TempFolder second;
+  const std::vector<std::string> arguments = {"--dir", DUOMAZE_SHIPPED_DATA_DIR,
+                                              "--max-passes", "300"};
+  const std::string keys = "5 8\n9 8\n20 w\n21 a\n40 up\n";
+  const auto a = runReplay(first, arguments, keys);
+  const auto b = runReplay(second, arguments, keys);
+  EXPECT_EQ(a.trace, b.trace);
+  EXPECT_GT(a.trace.size(), 2U);
+}
+
+struct BadArguments {
+  std::vector<std::string> arguments;
+  std::string keyScript;
+  std::string named;  // what the one-line message must name
+};
+
+class ReplayArgumentsTest : public testing::TestWithParam<BadArguments> {};
+
+TEST_P(ReplayArgumentsTest, UnusableArgumentsGiveStatus2AndNameTheArgument) {
+  TempFolder scratch;
+  const auto run = runReplay(scratch, GetParam().arguments, GetParam().keyScript);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.errors.find(GetParam().named), std::string::npos) << run.errors;
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplayArgumentsTest,
+    testing::Values(BadArguments{{"--max-passes", "many"}, "", "--max-passes"},
+                    BadArguments{{"--shot", "x.png"}, "", "--shot"},
+                    BadArguments{{"--bogus"}, "", "--bogus"},
+                    BadArguments{{}, "0 esc\n", "--keys"},
+                    BadArguments{{}, "1 nokey\n", "nokey"},
+                    BadArguments{{}, "1 a b\n", "--keys"}));
+
+}  // namespace
+}  // namespace duomaze

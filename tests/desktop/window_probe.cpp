@@ -17,7 +17,7 @@ IndexedFrame stripes640() {
   IndexedFrame frame;
   frame.width = 640;
   frame.height = 480;
-  frame.pixels.resize(640 * 480);
+  frame.pixels.resize(std::size_t{640} * 480);
   constexpr std::uint8_t kEga[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
                                         {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
                                         {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
@@ -39,7 +39,7 @@ IndexedFrame blocks320() {
   IndexedFrame frame;
   frame.width = 320;
   frame.height = 200;
-  frame.pixels.resize(320 * 200);
+  frame.pixels.resize(std::size_t{320} * 200);
   for (int i = 0; i < 256; ++i) {
     frame.palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i % 64),
                                                   static_cast<std::uint8_t>(i * 3 % 64),

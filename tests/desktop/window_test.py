@@ -11,6 +11,7 @@ a check starts is ended before it returns.
   keys            key strings of real X key events (cursor, keypad with and without NumLock,
                   function keys, letters); test pictures in both modes, colours and 4:3 area;
                   a termination signal ends the program through the normal end
+  error-in-window a run-time error during play waits for a key in the window, then ends with 0
   no-display      without a display the program says so in one line and fails
   error-key-wait  a run-time error before the window waits for one key on the terminal
 """
@@ -28,6 +29,8 @@ import time
 SKIP = 77
 SCREEN = (1280, 1024)
 FLOOR = (170, 170, 170)
+# The cells that the fixture level's players start in and step to with cursor right and d.
+PLAYER_CELLS = [(7, 10), (8, 10), (23, 10), (24, 10)]
 
 
 class CheckFailed(Exception):
@@ -332,23 +335,19 @@ def check_game(args):
               f"the window is {width}x{height}, not twice 640x480 on a {SCREEN} screen")
 
         wait_until_shown(server, window, frames[1], "the maze as drawn")
-        floor = share_of(frames[1], FLOOR)
-        if floor > 0.5:
-            check(share_of(as_shown(server.screenshot(window), 640, 480), FLOOR) > 0.5,
-                  "the floor colour does not dominate the window")
-        else:
-            print(f"note: the floor covers only {floor:.0%} of the drawn frame")
-
         before = as_shown(server.screenshot(window), 640, 480)
+        check(share_of(before, FLOOR) > 0.5, "the floor colour does not dominate the window")
+
         server.keys("Right")
         wait_until_shown(server, window, frames[2], "player 1 after cursor right")
         server.keys("d")
         wait_until_shown(server, window, frames[3], "player 2 after d")
-        moved = differences(before, frames[3])
-        if differences(frames[1], frames[3]):
-            check(moved, "the window did not change after the keys")
-        else:
-            print("note: the drawn frame does not change when the players move")
+        # Both players' cells, before and after: each player left one and entered the other.
+        for (column, row) in PLAYER_CELLS:
+            box = [(21 * column + 10 + dx, 21 * row + 10 + dy)
+                   for dx in range(21) for dy in range(21)]
+            check(any(pixel(before, x, y) != pixel(frames[3], x, y) for x, y in box),
+                  f"nothing changed in cell ({column}, {row}) after the keys")
 
         server.keys("Escape")
         status = game.wait()
@@ -445,6 +444,39 @@ def check_keys(args):
         server.close()
 
 
+def check_error_in_window(args):
+    folder = level_folder(args.levels)
+    # The level names a next level that is missing and has an exit right of player 1.
+    path = os.path.join(folder, "lvl01.dat")
+    with open(path, "rb") as level:
+        lines = level.read().split(b"\r\n")
+    lines[0] = b"missing.dat"
+    lines[16] = lines[16][:7] + b"a" + lines[16][8:]
+    with open(path, "wb") as level:
+        level.write(b"\r\n".join(lines))
+    server = XServer()
+    game = None
+    try:
+        game = start_game(server, args, folder, "100000")
+        window = server.wait_for_window()
+        server.keys("Right")
+        wait_for("the error message", lambda: "Datei nicht gefunden" in game.error_text(), 15)
+        time.sleep(0.5)
+        check(game.process.poll() is None and server.find_window() == window,
+              "the program did not wait for a key in its window")
+        server.keys("space")
+        status = game.wait()
+        check(status == 0, f"the program ended with status {status} after the error")
+        check(not server.any_window_named_duomaze(), "the window is still there after the end")
+    except CheckFailed as failure:
+        raise CheckFailed(with_output(failure, game))
+    finally:
+        if game:
+            game.close()
+        server.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def check_no_display(args):
     folder = level_folder(args.levels)
     env = {name: value for name, value in os.environ.items()
@@ -492,20 +524,21 @@ def main():
     parser.add_argument("--probe", required=True)
     parser.add_argument("--replay", required=True)
     parser.add_argument("--levels", required=True)
-    parser.add_argument("check", choices=["game", "keys", "no-display", "error-key-wait"])
+    parser.add_argument("check", choices=["game", "keys", "error-in-window", "no-display",
+                                          "error-key-wait"])
     args = parser.parse_args()
     for name in ("app", "probe", "replay", "levels"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
 
-    needs_x = args.check in ("game", "keys")
+    needs_x = args.check in ("game", "keys", "error-in-window")
     tools = ["Xvfb", "xdotool", "import", "convert"] if needs_x else []
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
         print(f"skipped: {', '.join(missing)} not installed")
         return SKIP
 
-    checks = {"game": check_game, "keys": check_keys, "no-display": check_no_display,
-              "error-key-wait": check_error_key_wait}
+    checks = {"game": check_game, "keys": check_keys, "error-in-window": check_error_in_window,
+              "no-display": check_no_display, "error-key-wait": check_error_key_wait}
     try:
         checks[args.check](args)
     except CheckFailed as failure:

@@ -1,11 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <thread>
 
 #include "platform/sdl/TerminalConsole.h"
 
@@ -102,6 +104,22 @@ class TerminalConsoleTest : public testing::Test {
   void type(std::string_view keys) const {
     ASSERT_EQ(::write(typing, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
+  // Bytes typed reach the program's side a moment later; waits until a whole line has.
+  void waitForTypedLine() const {
+    int waiting = 0;
+    for (int tries = 0; tries < 500 && waiting == 0; ++tries) {
+      ASSERT_EQ(::ioctl(program, FIONREAD, &waiting), 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(waiting, 0);
+  }
+  // Waits until the terminal no longer edits lines, that is, until a key wait has begun.
+  void waitForRawInput() const {
+    for (int tries = 0; tries < 500 && (settings().c_lflag & ICANON) != 0; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(settings().c_lflag & ICANON, 0U);
+  }
   [[nodiscard]] termios settings() const {
     termios now{};
     EXPECT_EQ(::tcgetattr(program, &now), 0);
@@ -124,8 +142,10 @@ TEST_F(TerminalConsoleTest, LinesComeWithTheTerminalsOwnEditing) {
 TEST_F(TerminalConsoleTest, KeyWaitTakesOneKeyTypedAfterItBeganAndRestoresTheTerminal) {
   const TerminalConsole console(program, program, program);
   const termios before = settings();
-  type("ab");  // typed before the wait: dropped
+  type("ab\r");  // typed before the wait: dropped
+  waitForTypedLine();
   auto waited = std::async(std::launch::async, [&console] { console.waitForKey(); });
+  waitForRawInput();
   EXPECT_EQ(waited.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
   type("\x1b[A");  // one key, several bytes
   ASSERT_EQ(waited.wait_for(std::chrono::seconds(5)), std::future_status::ready);

@@ -66,7 +66,8 @@ char32_t nextCodePoint(std::string_view utf8, std::size_t& at) {
   char32_t codePoint = 0;
   if (lead < 0x80) {
     return lead;
-  } else if (lead >= 0xC2 && lead < 0xE0) {
+  }
+  if (lead >= 0xC2 && lead < 0xE0) {
     continuation = 1;
     codePoint = lead & 0x1FU;
   } else if (lead >= 0xE0 && lead < 0xF0) {

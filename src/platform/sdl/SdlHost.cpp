@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <thread>
 
 #include "platform/sdl/DelayPacing.h"
@@ -102,10 +101,12 @@ void SdlHost::waitForAnyKey() {
     return;
   }
   window_->dropWaitingKeys();
+  // Polled rather than waited for: SDL's event wait wakes itself through a second display
+  // connection, whose message can reach the window after it was closed and make Xlib end the
+  // program.
+  constexpr std::chrono::milliseconds kKeyPollInterval{5};
   while (!tick(nullptr)) {
-    const auto untilNextFrame = std::chrono::ceil<std::chrono::milliseconds>(
-        std::max(nextFrame_ - PacingClock::now(), PacingClock::duration::zero()));
-    window_->waitForEvent(std::max(untilNextFrame, std::chrono::milliseconds{1}));
+    std::this_thread::sleep_for(kKeyPollInterval);
   }
 }
 

@@ -212,11 +212,6 @@ void SdlWindow::dropWaitingKeys() {
   parts_->keyTranslator.endOfEvents(nullptr);
 }
 
-void SdlWindow::waitForEvent(std::chrono::milliseconds timeout) {
-  // With no event structure the event stays in the queue for takeEvents.
-  static_cast<void>(SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout.count())));
-}
-
 void SdlWindow::present(const IndexedFrame& frame) {
   Parts& parts = *parts_;
   if (!parts.needsRepaint && frame.pixels == parts.shownPixels &&

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -31,8 +30,6 @@ class SdlWindow {
   WindowEvents takeEvents(KeySink* keys);
   // Drops the key events that are waiting, so that only keys pressed from now on count.
   void dropWaitingKeys();
-  // Returns when an event is waiting or the timeout has passed; takes no event.
-  void waitForEvent(std::chrono::milliseconds timeout);
   // Shows the frame, unless it is the one already on show and the window needs no repaint.
   void present(const IndexedFrame& frame);
 

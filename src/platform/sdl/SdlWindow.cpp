@@ -32,11 +32,6 @@ bool isNamed(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-[[noreturn]] void failForNoDisplay(const std::string& detail) {
-  throw DisplayError("cannot open a window: no display (set DISPLAY or run from a desktop session" +
-                     detail + ")");
-}
-
 // SDL's video for as long as it lives.
 struct VideoSubsystem {
   VideoSubsystem() {
@@ -45,19 +40,24 @@ struct VideoSubsystem {
     // the lack of a display is found out here.
     const bool driverChosen = isNamed("SDL_VIDEODRIVER");
     if (!driverChosen && !isNamed("DISPLAY") && !isNamed("WAYLAND_DISPLAY")) {
-      failForNoDisplay("");
+      throw DisplayError(
+          "cannot open a window: no display (set DISPLAY or run from a desktop session)");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // Presenting must never wait for the display: the game paces itself.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      throw DisplayError(std::string("cannot open a window: SDL_InitSubSystem: ") + SDL_GetError());
+      const std::string error = SDL_GetError();
+      SDL_Quit();
+      throw DisplayError("cannot open a window: SDL_InitSubSystem: " + error);
     }
     const std::string driver = SDL_GetCurrentVideoDriver();
     if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       SDL_Quit();
-      failForNoDisplay("; SDL found only its " + driver + " driver");
+      // A display is named but could not be reached.
+      throw DisplayError("cannot open a window: cannot reach the display named by DISPLAY or " +
+                         std::string("WAYLAND_DISPLAY (SDL found only its ") + driver + " driver)");
     }
   }
   ~VideoSubsystem() {

@@ -1,0 +1,45 @@
+#include "platform/sdl/FramePresentation.h"
+
+#include <algorithm>
+
+namespace duomaze {
+
+std::uint8_t componentTo8Bit(std::uint8_t sixBit) {
+  // 63 is odd, so no value falls on a half: adding 31 before dividing rounds to nearest.
+  return static_cast<std::uint8_t>((sixBit * 255 + 31) / 63);
+}
+
+std::array<std::uint32_t, 256> paletteToRgb(const Palette& palette) {
+  std::array<std::uint32_t, 256> rgb{};
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const PaletteEntry& entry = palette[i];
+    rgb[i] = (std::uint32_t{componentTo8Bit(entry.red)} << 16U) |
+             (std::uint32_t{componentTo8Bit(entry.green)} << 8U) | componentTo8Bit(entry.blue);
+  }
+  return rgb;
+}
+
+void convertFrame(const IndexedFrame& frame, std::span<std::uint32_t> out, int pitchPixels) {
+  const std::array<std::uint32_t, 256> rgb = paletteToRgb(frame.palette);
+  const auto width = static_cast<std::size_t>(frame.width);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(frame.height); ++y) {
+    const std::uint8_t* source = frame.pixels.data() + y * width;
+    std::uint32_t* target = out.data() + y * static_cast<std::size_t>(pitchPixels);
+    std::transform(source, source + width, target,
+                   [&rgb](std::uint8_t index) { return rgb[index]; });
+  }
+}
+
+PixelRect letterboxArea(int outputWidth, int outputHeight) {
+  // The limiting side is used in full; the other one gets the 4:3 share, rounded down.
+  const bool wide = outputWidth * 3 >= outputHeight * 4;
+  const int width = wide ? outputHeight * 4 / 3 : outputWidth;
+  const int height = wide ? outputHeight : outputWidth * 3 / 4;
+  return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+}
+
+int initialWindowScale(int usableWidth, int usableHeight) {
+  return std::max(1, std::min(usableWidth / kPictureWidth, usableHeight / kPictureHeight));
+}
+
+}  // namespace duomaze

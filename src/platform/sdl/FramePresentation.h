@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "platform/IndexedFrame.h"
+
+namespace duomaze {
+
+// The picture area of the window: 4:3 like the monitors the game was made for.
+inline constexpr int kPictureWidth = 640;
+inline constexpr int kPictureHeight = 480;
+
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// A 6-bit DAC component at 8 bits: v * 255 / 63, rounded.
+[[nodiscard]] std::uint8_t componentTo8Bit(std::uint8_t sixBit);
+
+// Every palette entry as 0x00RRGGBB.
+[[nodiscard]] std::array<std::uint32_t, 256> paletteToRgb(const Palette& palette);
+
+// Writes the frame as 0x00RRGGBB pixels into rows of `pitchPixels` pixels each.
+void convertFrame(const IndexedFrame& frame, std::span<std::uint32_t> out, int pitchPixels);
+
+// The largest 4:3 area centred in an output of the given size; the rest stays black.
+[[nodiscard]] PixelRect letterboxArea(int outputWidth, int outputHeight);
+
+// How many times 640x480 the window starts: the largest whole multiple that fits the
+// desktop's usable area, and at least 1.
+[[nodiscard]] int initialWindowScale(int usableWidth, int usableHeight);
+
+}  // namespace duomaze

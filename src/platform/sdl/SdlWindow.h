@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Host.h"
+
+namespace duomaze {
+
+// What the window's events asked for besides the key presses they carried.
+struct WindowEvents {
+  bool closeRequested = false;
+  // A key other than a modifier went down (not a repeat, not the full-screen switch).
+  bool keyWentDown = false;
+  // A failure the game can go on after, to be reported.
+  std::string warning;
+};
+
+// The game's window: the frame shown 4:3 at the largest size that fits, letterboxed, with
+// nearest-neighbour scaling; Alt+Enter switches between window and full screen.
+class SdlWindow {
+ public:
+  // Starts SDL's video and opens the window; throws DisplayError when that fails.
+  static std::unique_ptr<SdlWindow> open();
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Takes every waiting event; key presses go to `keys`, or nowhere when it is null.
+  WindowEvents takeEvents(KeySink* keys);
+  // Drops the key events that are waiting, so that only keys pressed from now on count.
+  void dropWaitingKeys();
+  // Shows the frame, unless it is the one already on show and the window needs no repaint.
+  void present(const IndexedFrame& frame);
+
+ private:
+  struct Parts;
+  explicit SdlWindow(std::unique_ptr<Parts> parts);
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace duomaze

@@ -1,0 +1,552 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the duomaze window, run by CTest.
+
+Each check starts its own Xvfb server on a free display, runs the program with its prompt on a
+pseudo-terminal, types keys into the window with xdotool and reads the window back with
+ImageMagick's import. Exit status 0 passes, 1 fails, 77 skips (a tool is missing). Every process
+a check starts is ended before it returns.
+
+  game            the game shows the frame the headless runner computes, before and after a
+                  cursor key and a letter key; Escape ends it with status 0 and the window goes
+  keys            key strings of real X key events (cursor, keypad with and without NumLock,
+                  function keys, letters); test pictures in both modes, colours and 4:3 area;
+                  a termination signal ends the program through the normal end
+  error-in-window a run-time error during play waits for a key in the window, then ends with 0
+  no-display      without a display the program says so in one line and fails
+  error-key-wait  a run-time error before the window waits for one key on the terminal
+"""
+
+import argparse
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+SCREEN = (1280, 1024)
+FLOOR = (170, 170, 170)
+# The cells that the fixture level's players start in and step to with cursor right and d.
+PLAYER_CELLS = [(7, 10), (8, 10), (23, 10), (24, 10)]
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise CheckFailed(message)
+
+
+def wait_for(what, predicate, timeout, interval=0.1):
+    """Polls predicate until it gives a true value; fails after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = predicate()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise CheckFailed(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def end_process_group(process, first_signal=signal.SIGKILL):
+    """Ends a process started in a session of its own, with everything it started."""
+    for sent in (first_signal, signal.SIGKILL):
+        if process.poll() is not None:
+            break
+        try:
+            os.killpg(process.pid, sent)
+            process.wait(5)
+        except (ProcessLookupError, subprocess.TimeoutExpired):
+            pass
+    process.wait()
+
+
+class XServer:
+    """A private Xvfb server on the first free display number."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(write_end)
+        # The server writes the number and its line end apart, and fails if the pipe is closed
+        # in between: read up to the line end.
+        announced = b""
+        deadline = time.monotonic() + 20
+        try:
+            while not announced.endswith(b"\n") and time.monotonic() < deadline:
+                if select.select([read_end], [], [], max(0, deadline - time.monotonic()))[0]:
+                    chunk = os.read(read_end, 64)
+                    if not chunk:
+                        break
+                    announced += chunk
+        finally:
+            os.close(read_end)
+        number = announced.decode().strip() if announced.endswith(b"\n") else ""
+        if not number:
+            self.close()
+            raise CheckFailed("Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=":" + number)
+        self.env.pop("WAYLAND_DISPLAY", None)
+
+    def run(self, *argv):
+        return subprocess.run(list(argv), env=self.env, capture_output=True, text=True,
+                              timeout=20)
+
+    def find_window(self):
+        found = self.run("xdotool", "search", "--onlyvisible", "--name", "^duomaze$")
+        return found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
+
+    def any_window_named_duomaze(self):
+        return self.run("xdotool", "search", "--name", "^duomaze$").stdout.strip() != ""
+
+    def wait_for_window(self):
+        window = wait_for("the window", self.find_window, 30, 0.2)
+        # Typed keys go to the window with the input focus; without a window manager the test
+        # gives it the focus itself.
+        wait_for("the input focus", lambda: self.run(
+            "xdotool", "windowfocus", "--sync", window).returncode == 0, 10, 0.2)
+        return window
+
+    def keys(self, *names):
+        result = self.run("xdotool", "key", "--delay", "60", *names)
+        check(result.returncode == 0, f"xdotool key {names}: {result.stderr.strip()}")
+
+    def screenshot(self, window):
+        shot = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
+                              env=self.env, capture_output=True, timeout=20)
+        check(shot.returncode == 0, f"import failed: {shot.stderr.decode(errors='replace')}")
+        return read_ppm(shot.stdout)
+
+    def close(self):
+        # Killed outright, the server would leave its lock and socket behind for the next one.
+        end_process_group(self.process, signal.SIGTERM)
+
+
+class Terminal:
+    """A program whose standard input and output are a pseudo-terminal."""
+
+    def __init__(self, argv, cwd, env):
+        self.master, slave = os.openpty()
+        self.errors = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(argv, cwd=cwd, env=env, stdin=slave, stdout=slave,
+                                        stderr=self.errors, start_new_session=True)
+        os.close(slave)
+        self.output = b""
+
+    def read_until(self, text, timeout=20, since=0):
+        """Reads until the text appears in the output from offset `since` on."""
+        expected = text.encode()
+        deadline = time.monotonic() + timeout
+        while expected not in self.output[since:]:
+            remaining = deadline - time.monotonic()
+            check(remaining > 0, f"timed out waiting for {text!r}; output so far: {self.output!r}")
+            ready, _, _ = select.select([self.master], [], [], remaining)
+            if ready:
+                try:
+                    chunk = os.read(self.master, 4096)
+                except OSError:  # the program has ended and closed the terminal
+                    chunk = b""
+                check(chunk != b"", f"output ended before {text!r}: {self.output!r}")
+                self.output += chunk
+
+    def drain(self):
+        while select.select([self.master], [], [], 0)[0]:
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:
+                return
+            if not chunk:
+                return
+            self.output += chunk
+
+    def type(self, text):
+        os.write(self.master, text.encode())
+
+    def wait(self, timeout=20):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise CheckFailed("the program did not end")
+
+    def error_text(self):
+        self.errors.seek(0)
+        return self.errors.read().decode(errors="replace")
+
+    def close(self):
+        end_process_group(self.process)
+        self.drain()
+        os.close(self.master)
+        self.errors.close()
+
+
+def with_output(failure, program):
+    """The failure with what the program wrote, to see why."""
+    if program is None:
+        return str(failure)
+    program.drain()
+    return (f"{failure}\n  terminal: {program.output.decode(errors='replace')!r}"
+            f"\n  standard error: {program.error_text()!r}")
+
+
+def read_ppm(data):
+    """A binary PPM as (width, height, RGB bytes row by row)."""
+    fields = []
+    position = 0
+    while len(fields) < 4:
+        while data[position:position + 1].isspace():
+            position += 1
+        if data[position:position + 1] == b"#":
+            position = data.index(b"\n", position)
+            continue
+        end = position
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[position:end])
+        position = end
+    check(fields[0] == b"P6" and fields[3] == b"255", "unexpected screenshot format")
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[position + 1:position + 1 + width * height * 3]
+
+
+def read_png(path):
+    converted = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], capture_output=True,
+                               timeout=20)
+    check(converted.returncode == 0, f"convert {path} failed")
+    return read_ppm(converted.stdout)
+
+
+def pixel(image, x, y):
+    width, _, data = image
+    offset = (y * width + x) * 3
+    return tuple(data[offset:offset + 3])
+
+
+def letterbox(width, height):
+    """The 4:3 picture area of a window of this size, as the host computes it."""
+    if width * 3 >= height * 4:
+        area = (height * 4 // 3, height)
+    else:
+        area = (width, width * 3 // 4)
+    return (width - area[0]) // 2, (height - area[1]) // 2, area[0], area[1]
+
+
+def as_shown(shot, frame_width, frame_height):
+    """The window's picture area sampled at the centre of every frame pixel, as an image of
+    the frame's size."""
+    width, height, data = shot
+    left, top, area_width, area_height = letterbox(width, height)
+    columns = [left + (2 * x + 1) * area_width // (2 * frame_width) for x in range(frame_width)]
+    rows = [top + (2 * y + 1) * area_height // (2 * frame_height) for y in range(frame_height)]
+    sampled = b"".join(data[(row * width + column) * 3:(row * width + column) * 3 + 3]
+                       for row in rows for column in columns)
+    return frame_width, frame_height, sampled
+
+
+def differences(shown, frame):
+    """Pixels where two images of one size differ."""
+    width, height, _ = frame
+    if shown[2] == frame[2]:
+        return []
+    return [(x, y) for y in range(height) for x in range(width)
+            if pixel(shown, x, y) != pixel(frame, x, y)]
+
+
+def wait_until_shown(server, window, frame, what):
+    """Waits until the window shows the frame; fails with where it differs."""
+    last = []
+    seen = []
+
+    def shown():
+        seen[:] = [as_shown(server.screenshot(window), frame[0], frame[1])]
+        last[:] = differences(seen[0], frame)
+        return not last
+
+    try:
+        wait_for(what, shown, 15, 0.3)
+    except CheckFailed:
+        x, y = last[0]
+        raise CheckFailed(f"{what}: {len(last)} pixels differ from the frame, the first at "
+                          f"({x}, {y}), where the frame has {pixel(frame, x, y)} and the window "
+                          f"{pixel(seen[0], x, y)}")
+
+
+def share_of(image, colour):
+    width, height, _ = image
+    return sum(1 for y in range(height) for x in range(width)
+               if pixel(image, x, y) == colour) / (width * height)
+
+
+def to_8_bit(component):
+    return (component * 255 + 31) // 63
+
+
+def image_of(width, height, colour_at):
+    return width, height, b"".join(bytes(colour_at(x, y)) for y in range(height)
+                                   for x in range(width))
+
+
+def level_folder(levels):
+    folder = tempfile.mkdtemp(prefix="duomaze-window-")
+    for name in os.listdir(levels):
+        shutil.copy(os.path.join(levels, name), folder)
+    return folder
+
+
+def replay_frames(args, folder, keys, passes):
+    """The screens the headless runner computes at the end of the given passes."""
+    with open(os.path.join(folder, "keys.txt"), "w") as script:
+        script.write("".join(f"{number} {key}\n" for number, key in keys))
+    shots = [argument for number in passes
+             for argument in ("--shot", f"{number}={os.path.join(folder, f'pass{number}.png')}")]
+    result = subprocess.run([args.replay, "--dir", folder, "--speed", "0", "--keys",
+                             os.path.join(folder, "keys.txt"), "--max-passes",
+                             str(max(passes) + 1), *shots], capture_output=True, timeout=60)
+    check(result.returncode == 3, f"duomaze-replay ended with {result.returncode}")
+    return {number: read_png(os.path.join(folder, f"pass{number}.png")) for number in passes}
+
+
+def start_game(server, args, folder, speed):
+    game = Terminal([args.app], folder, server.env)
+    game.read_until("more is slower):")
+    game.type(speed + "\r")
+    return game
+
+
+def check_game(args):
+    folder = level_folder(args.levels)
+    server = XServer()
+    game = None
+    try:
+        frames = replay_frames(args, folder, [(2, "right"), (3, "d")], [1, 2, 3])
+        game = start_game(server, args, folder, "100000")
+        window = server.wait_for_window()
+        width, height, _ = server.screenshot(window)
+        check((width, height) == (1280, 960),
+              f"the window is {width}x{height}, not twice 640x480 on a {SCREEN} screen")
+
+        wait_until_shown(server, window, frames[1], "the maze as drawn")
+        before = as_shown(server.screenshot(window), 640, 480)
+        check(share_of(before, FLOOR) > 0.5, "the floor colour does not dominate the window")
+
+        server.keys("Right")
+        wait_until_shown(server, window, frames[2], "player 1 after cursor right")
+        server.keys("d")
+        wait_until_shown(server, window, frames[3], "player 2 after d")
+        # Both players' cells, before and after: each player left one and entered the other.
+        for (column, row) in PLAYER_CELLS:
+            box = [(21 * column + 10 + dx, 21 * row + 10 + dy)
+                   for dx in range(21) for dy in range(21)]
+            check(any(pixel(before, x, y) != pixel(frames[3], x, y) for x, y in box),
+                  f"nothing changed in cell ({column}, {row}) after the keys")
+
+        server.keys("Escape")
+        status = game.wait()
+        check(status == 0, f"the game ended with status {status} after Escape")
+        check(not server.any_window_named_duomaze(), "the window is still there after the end")
+    except CheckFailed as failure:
+        raise CheckFailed(with_output(failure, game))
+    finally:
+        if game:
+            game.close()
+        server.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+KEY_CASES = [
+    ("Left", "00 4b"), ("Up", "00 48"), ("Right", "00 4d"), ("Down", "00 50"),
+    ("Home", "00 47"), ("End", "00 4f"), ("Prior", "00 49"), ("Next", "00 51"),
+    ("Insert", "00 52"), ("Delete", "00 53"), ("F1", "00 3b"), ("F11", "00 85"),
+    ("F12", "00 86"), ("Escape", "1b"), ("Return", "0d"), ("BackSpace", "08"), ("Tab", "09"),
+    ("y", "79"), ("z", "7a"), ("space", "20"), ("shift+a", "41"),
+    # The keypad without NumLock gives the cursor block's codes.
+    ("KP_Up", "00 48"), ("KP_Home", "00 47"), ("KP_Left", "00 4b"),
+]
+
+# With NumLock on, the keypad's keys type their digits. (xdotool switches NumLock on by itself
+# to type these, and leaves the lock state that the window system reports out of step.)
+KEYPAD_DIGITS = [("KP_8", "38"), ("KP_5", "35"), ("KP_1", "31")]
+
+
+# The probe's pictures: stripes of the 16 standard colours at 8 bits; blocks of 256-colour
+# entries (i mod 64, 3i mod 64, 7i mod 64).
+STANDARD_COLOURS = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0),
+                    (170, 0, 170), (170, 85, 0), (170, 170, 170), (85, 85, 85), (85, 85, 255),
+                    (85, 255, 85), (85, 255, 255), (255, 85, 85), (255, 85, 255),
+                    (255, 255, 85), (255, 255, 255)]
+
+
+def probe_block_colour(x, y):
+    entry = x // 20 + 16 * (y // 25)
+    return [to_8_bit(entry % 64), to_8_bit(entry * 3 % 64), to_8_bit(entry * 7 % 64)]
+
+
+def probe_keys(server, probe, cases):
+    """Each key gives exactly the one expected key string."""
+    for name, expected in cases:
+        mark = len(probe.output)
+        server.keys(name)
+        probe.read_until(f"key {expected}\r\n", 10, since=mark)
+        time.sleep(0.05)
+        probe.drain()
+        check(probe.output[mark:] == f"key {expected}\r\n".encode(),
+              f"{name} gave {probe.output[mark:]!r}, not {expected}")
+
+
+def check_keys(args):
+    server = XServer()
+    probe = None
+    try:
+        probe = Terminal([args.probe], tempfile.gettempdir(), server.env)
+        probe.read_until("ready")
+        window = server.wait_for_window()
+
+        stripes = image_of(640, 480, lambda x, y: STANDARD_COLOURS[x // 40])
+        wait_until_shown(server, window, stripes, "the 640x480 test picture")
+
+        probe_keys(server, probe, KEY_CASES)
+        probe_keys(server, probe, KEYPAD_DIGITS)
+
+        mark = len(probe.output)
+        server.keys("F9")
+        probe.read_until("mode 320x200", 10, since=mark)
+        blocks = image_of(320, 200, probe_block_colour)
+        wait_until_shown(server, window, blocks, "the 320x200 test picture stretched to 4:3")
+
+        # Alt+Enter is the window's own and gives no key string. (Whether the window goes full
+        # screen is up to a window manager, which this server has none of; so this comes last.)
+        mark = len(probe.output)
+        server.keys("alt+Return", "alt+KP_Enter", "F1")
+        probe.read_until("key 00 3b\r\n", 10, since=mark)
+        check(probe.output[mark:] == b"key 00 3b\r\n",
+              f"Alt+Enter reached the program: {probe.output[mark:]!r}")
+
+        # A termination signal reaches the game as a close request and ends it normally.
+        probe.process.send_signal(signal.SIGTERM)
+        probe.read_until("closed", 10)
+        status = probe.wait()
+        check(status == 0, f"the probe ended with status {status} after SIGTERM")
+        check(not server.any_window_named_duomaze(), "the window is still there after the end")
+    except CheckFailed as failure:
+        raise CheckFailed(with_output(failure, probe))
+    finally:
+        if probe:
+            probe.close()
+        server.close()
+
+
+def check_error_in_window(args):
+    folder = level_folder(args.levels)
+    # The level names a next level that is missing and has an exit right of player 1.
+    path = os.path.join(folder, "lvl01.dat")
+    with open(path, "rb") as level:
+        lines = level.read().split(b"\r\n")
+    lines[0] = b"missing.dat"
+    lines[16] = lines[16][:7] + b"a" + lines[16][8:]
+    with open(path, "wb") as level:
+        level.write(b"\r\n".join(lines))
+    server = XServer()
+    game = None
+    try:
+        game = start_game(server, args, folder, "100000")
+        window = server.wait_for_window()
+        server.keys("Right")
+        wait_for("the error message", lambda: "Datei nicht gefunden" in game.error_text(), 15)
+        time.sleep(0.5)
+        check(game.process.poll() is None and server.find_window() == window,
+              "the program did not wait for a key in its window")
+        server.keys("space")
+        status = game.wait()
+        check(status == 0, f"the program ended with status {status} after the error")
+        check(not server.any_window_named_duomaze(), "the window is still there after the end")
+    except CheckFailed as failure:
+        raise CheckFailed(with_output(failure, game))
+    finally:
+        if game:
+            game.close()
+        server.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def check_no_display(args):
+    folder = level_folder(args.levels)
+    env = {name: value for name, value in os.environ.items()
+           if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+    game = Terminal([args.app], folder, env)
+    try:
+        game.read_until("more is slower):")
+        game.type("0\r")
+        status = game.wait()
+        errors = game.error_text()
+        check(status != 0, "the program ended with status 0 without a display")
+        check(errors.count("\n") == 1 and
+              errors.startswith("duomaze: cannot open a window: no display"),
+              f"unexpected message: {errors!r}")
+    finally:
+        game.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def check_error_key_wait(args):
+    folder = tempfile.mkdtemp(prefix="duomaze-window-")  # no level: error 53 at once
+    game = Terminal([args.app], folder, os.environ)
+    try:
+        game.read_until("more is slower):")
+        game.type("0\r")
+        game.read_until("Beliebige Taste zum Fortsetzen dr\u00fccken")
+        time.sleep(0.3)
+        check(game.process.poll() is None, "the program did not wait for a key")
+        game.type("k")  # one key, no Enter
+        status = game.wait(10)
+        check(status == 0, f"the program ended with status {status} after the error")
+        game.drain()
+        check("Datei nicht gefunden" in game.output.decode(errors="replace"),
+              "the message is not on the terminal")
+        check("Datei nicht gefunden" in game.error_text(), "the message is not on standard error")
+        check(not game.output.endswith(b"k"), "the key was echoed")
+    finally:
+        game.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--replay", required=True)
+    parser.add_argument("--levels", required=True)
+    parser.add_argument("check", choices=["game", "keys", "error-in-window", "no-display",
+                                          "error-key-wait"])
+    args = parser.parse_args()
+    for name in ("app", "probe", "replay", "levels"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+
+    needs_x = args.check in ("game", "keys", "error-in-window")
+    tools = ["Xvfb", "xdotool", "import", "convert"] if needs_x else []
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        print(f"skipped: {', '.join(missing)} not installed")
+        return SKIP
+
+    checks = {"game": check_game, "keys": check_keys, "error-in-window": check_error_in_window,
+              "no-display": check_no_display, "error-key-wait": check_error_key_wait}
+    try:
+        checks[args.check](args)
+    except CheckFailed as failure:
+        print(f"FAILED: {failure}")
+        return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

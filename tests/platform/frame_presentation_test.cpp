@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/sdl/FramePresentation.h"
+
+namespace duomaze {
+namespace {
+
+TEST(FramePresentationTest, SixBitComponentsRoundToEightBits) {
+  const std::vector<std::pair<int, int>> cases = {{0, 0},    {1, 4},    {21, 85},  {31, 125},
+                                                  {32, 130}, {42, 170}, {62, 251}, {63, 255}};
+  for (const auto& [sixBit, eightBit] : cases) {
+    EXPECT_EQ(componentTo8Bit(static_cast<std::uint8_t>(sixBit)), eightBit) << sixBit;
+  }
+  // Every value agrees with v * 255 / 63 rounded to nearest.
+  for (int v = 0; v < 64; ++v) {
+    EXPECT_EQ(componentTo8Bit(static_cast<std::uint8_t>(v)), (v * 510 + 63) / 126) << v;
+  }
+}
+
+TEST(FramePresentationTest, ConvertsIndexesThroughThePaletteIntoPitchedRows) {
+  IndexedFrame frame;
+  frame.width = 3;
+  frame.height = 2;
+  frame.pixels = {0, 1, 2, 2, 1, 0};
+  frame.palette[0] = {63, 0, 0};
+  frame.palette[1] = {0, 42, 0};
+  frame.palette[2] = {0, 0, 21};
+  std::vector<std::uint32_t> out(8, 0xDEADBEEF);
+  convertFrame(frame, out, 4);
+  EXPECT_EQ(out, (std::vector<std::uint32_t>{0xFF0000, 0x00AA00, 0x000055, 0xDEADBEEF, 0x000055,
+                                             0x00AA00, 0xFF0000, 0xDEADBEEF}));
+}
+
+TEST(FramePresentationTest, PictureAreaIsTheLargestCentred4To3) {
+  EXPECT_EQ(letterboxArea(640, 480), (PixelRect{0, 0, 640, 480}));
+  EXPECT_EQ(letterboxArea(1280, 1024), (PixelRect{0, 32, 1280, 960}));
+  EXPECT_EQ(letterboxArea(1920, 1080), (PixelRect{240, 0, 1440, 1080}));
+  EXPECT_EQ(letterboxArea(800, 800), (PixelRect{0, 100, 800, 600}));
+  EXPECT_EQ(letterboxArea(1001, 700), (PixelRect{34, 0, 933, 700}));
+}
+
+TEST(FramePresentationTest, WindowStartsAtTheLargestWholeMultipleThatFits) {
+  EXPECT_EQ(initialWindowScale(1280, 1024), 2);
+  EXPECT_EQ(initialWindowScale(1920, 1050), 2);
+  EXPECT_EQ(initialWindowScale(2560, 1400), 2);
+  EXPECT_EQ(initialWindowScale(2560, 1440), 3);
+  EXPECT_EQ(initialWindowScale(3840, 2110), 4);
+  EXPECT_EQ(initialWindowScale(1279, 2000), 1);
+  EXPECT_EQ(initialWindowScale(600, 400), 1);
+}
+
+}  // namespace
+}  // namespace duomaze

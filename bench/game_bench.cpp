@@ -39,8 +39,8 @@ std::string densestShippedLevel() {
     for (int x = kFirstColumn; x <= kLastColumn; ++x) {
       for (int y = kFirstRow; y <= kLastRow; ++y) {
         const std::string& kind = grid.cellAt(x, y);
-        drawn += kind.size() == 1 && std::string_view("afpq123s").find(kind[0]) !=
-                                         std::string_view::npos;
+        drawn += kind.size() == 1 &&
+                 std::string_view("afpq123s").find(kind[0]) != std::string_view::npos;
       }
     }
     if (drawn > mostDrawn) {

@@ -3,13 +3,12 @@
 // whole screen once".
 #include <benchmark/benchmark.h>
 
-#include "Baselines.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "Baselines.h"
 #include "platform/headless/HeadlessHost.h"
 #include "render/Figures.h"
 #include "render/Tiles.h"

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string commands(reinterpret_cast<const char*>(data) + 1, size - 1);
   HeadlessHost host;
   Services services(host);
-  setScreenMode(services, (data[0] & 1) != 0 ? ScreenMode::Mode320x200x256
-                                             : ScreenMode::Mode640x480x16);
+  setScreenMode(services,
+                (data[0] & 1) != 0 ? ScreenMode::Mode320x200x256 : ScreenMode::Mode640x480x16);
   try {
     runDrawString(services.screen, commands);
   } catch (const RuntimeError&) {

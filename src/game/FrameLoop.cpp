@@ -29,7 +29,6 @@ void printHealthLine(Services& services, int row, const char* label, float healt
   printItem(services, health, PrintSeparator::EndLine);
 }
 
-
 }  // namespace
 
 bool playPass(Services& services, MazeGrid& grid, GameState& state, GameObserver& observer) {
@@ -56,6 +55,5 @@ bool playPass(Services& services, MazeGrid& grid, GameState& state, GameObserver
   return state.keyString == kEscapeKey || grid.at(player2.column, player2.row) == cell::kExit ||
          grid.at(player1.column, player1.row) == cell::kExit || anyHealthBelowZero(state);
 }
-
 
 }  // namespace duomaze

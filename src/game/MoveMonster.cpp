@@ -64,8 +64,7 @@ void chooseChase(RandomGenerator& random, CellPosition& monster, std::int16_t di
 
 void moveMonster(Services& services, const MazeGrid& grid, GameState& state, int monster) {
   CellPosition& position = state.monsters[static_cast<std::size_t>(monster)];
-  const MonsterParameters& parameters =
-      state.monsterParameters[static_cast<std::size_t>(monster)];
+  const MonsterParameters& parameters = state.monsterParameters[static_cast<std::size_t>(monster)];
   const CellPosition entry = position;
 
   const std::int16_t code = scaledDraw(services.random.nextRandom(), parameters.directionRange);

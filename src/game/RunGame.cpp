@@ -40,8 +40,7 @@ void runGame(Services& services, GameObserver& observer) {
     observer.levelStarted(state, levelFile);
     while (!playPass(services, grid, state, observer)) {
     }
-    if (state.keyString == kEscapeKey || state.levelFileName.empty() ||
-        anyHealthBelowZero(state)) {
+    if (state.keyString == kEscapeKey || state.levelFileName.empty() || anyHealthBelowZero(state)) {
       break;
     }
   }

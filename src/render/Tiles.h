@@ -9,8 +9,12 @@ inline constexpr float kCellPitch = 21.0F;
 inline constexpr float kCellOrigin = 10.0F;
 inline constexpr float kCellSpan = 20.0F;  // last offset inside a box
 
-[[nodiscard]] constexpr float cellLeft(float column) { return kCellPitch * column + kCellOrigin; }
-[[nodiscard]] constexpr float cellTop(float row) { return kCellPitch * row + kCellOrigin; }
+[[nodiscard]] constexpr float cellLeft(float column) {
+  return kCellPitch * column + kCellOrigin;
+}
+[[nodiscard]] constexpr float cellTop(float row) {
+  return kCellPitch * row + kCellOrigin;
+}
 
 // The floor tile: the whole box in colour 7, column by column. Leaves the current colour 7.
 void eraseCell(ScreenState& screen, float column, float row);

@@ -140,8 +140,12 @@ void FileChannels::seekPosition(int channel, std::int32_t position) {
   std::fseek(file, static_cast<long>(position) - 1, SEEK_SET);
 }
 
-void FileChannels::closeFile(int channel) { channels_.erase(channel); }
+void FileChannels::closeFile(int channel) {
+  channels_.erase(channel);
+}
 
-void FileChannels::closeAll() { channels_.clear(); }
+void FileChannels::closeAll() {
+  channels_.clear();
+}
 
 }  // namespace duomaze

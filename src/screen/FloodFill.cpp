@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "screen/Graphics.h"
@@ -53,7 +53,9 @@ std::uint64_t matchingBytes(std::uint64_t word, std::uint64_t repeated) {
   return ~(((difference & kLowSevenBits) + kLowSevenBits) | difference | kLowSevenBits);
 }
 
-std::uint64_t repeatByte(std::uint8_t value) { return 0x0101010101010101ULL * value; }
+std::uint64_t repeatByte(std::uint8_t value) {
+  return 0x0101010101010101ULL * value;
+}
 
 // The first closed cell from `from` up to `end` (exclusive), or `end`. Runs are long on a
 // big fill, so eight cells are tested at a time.
@@ -171,18 +173,16 @@ void floodFill(ScreenState& screen, int fillColour, int borderColour) {
   if (fill == border) {
     // Painted pixels turn into border pixels and so close themselves: the frame itself is
     // the grid, and small fills (the figures') touch nothing else.
-    scanlineFill(
-        CellGrid{frame.pixels.data(), frame.width, frame.height}, start,
-        ClosedValues{border, border}, paintFrameRun);
+    scanlineFill(CellGrid{frame.pixels.data(), frame.width, frame.height}, start,
+                 ClosedValues{border, border}, paintFrameRun);
     return;
   }
   if (std::memchr(frame.pixels.data(), fill, frame.pixels.size()) == nullptr) {
     // No pixel has the fill colour yet, so every pixel of that colour met during the fill was
     // painted by it: the frame can serve as its own map, as in the case above. The level's
     // floor fill of the freshly cleared screen takes this way.
-    scanlineFill(
-        CellGrid{frame.pixels.data(), frame.width, frame.height}, start,
-        ClosedValues{border, fill}, paintFrameRun);
+    scanlineFill(CellGrid{frame.pixels.data(), frame.width, frame.height}, start,
+                 ClosedValues{border, fill}, paintFrameRun);
     return;
   }
   // Painted pixels stay open in the frame, so the fill runs over a separate map of what is
@@ -191,12 +191,11 @@ void floodFill(ScreenState& screen, int fillColour, int borderColour) {
   std::transform(frame.pixels.begin(), frame.pixels.end(), open.begin(),
                  [border](std::uint8_t pixel) { return pixel != border ? 1 : 0; });
   const CellGrid grid{open.data(), frame.width, frame.height};
-  scanlineFill(
-      grid, start, ClosedValues{0, 0},
-      [&grid, &paintFrameRun](int y, int left, int right) {
-        std::fill(grid.row(y) + left, grid.row(y) + right + 1, std::uint8_t{0});
-        paintFrameRun(y, left, right);
-      });
+  scanlineFill(grid, start, ClosedValues{0, 0},
+               [&grid, &paintFrameRun](int y, int left, int right) {
+                 std::fill(grid.row(y) + left, grid.row(y) + right + 1, std::uint8_t{0});
+                 paintFrameRun(y, left, right);
+               });
 }
 
 }  // namespace duomaze

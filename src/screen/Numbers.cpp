@@ -7,7 +7,9 @@
 
 namespace duomaze {
 
-float floorReal(float value) { return std::floor(value); }
+float floorReal(float value) {
+  return std::floor(value);
+}
 
 std::int16_t roundToInteger(double value) {
   const double rounded = std::nearbyint(value);
@@ -105,7 +107,9 @@ std::string numberText(float value) {
 
 namespace {
 
-bool isIgnored(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isIgnored(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 int digitValue(char c, int base) {
   int v = base;

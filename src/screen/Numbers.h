@@ -28,6 +28,8 @@ struct NumericReading {
 // &O or & octal. Reading stops at the first character that does not fit.
 [[nodiscard]] NumericReading readNumeric(std::string_view text);
 
-[[nodiscard]] inline double numericValue(std::string_view text) { return readNumeric(text).value; }
+[[nodiscard]] inline double numericValue(std::string_view text) {
+  return readNumeric(text).value;
+}
 
 }  // namespace duomaze

@@ -24,7 +24,10 @@ void reportRuntimeError(Services& services, const RuntimeError& error) {
   services.host.writeErrorStream(cp437ToUtf8(text) + "\n");
   if (!services.host.consoleRedirected()) {
     endLine(services);
-    printItem(services, "Beliebige Taste zum Fortsetzen dr\x81" "cken", PrintSeparator::Adjacent);
+    printItem(services,
+              "Beliebige Taste zum Fortsetzen dr\x81"
+              "cken",
+              PrintSeparator::Adjacent);
     services.keyboard.clear();
     services.host.waitForAnyKey();
     endLine(services);

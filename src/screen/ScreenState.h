@@ -26,8 +26,8 @@ struct TextCursor {
 struct DrawStringState {
   int scale = 0;  // 0: one unit is one pixel; otherwise scale / 4 pixels
   float rotationDegrees = 0.0F;
-  bool noDrawPending = false;    // B prefix
-  bool keepPenPending = false;   // N prefix
+  bool noDrawPending = false;   // B prefix
+  bool keepPenPending = false;  // N prefix
 };
 
 // The text grid of a screen mode and the rows of it that scroll.

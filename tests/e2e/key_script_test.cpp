@@ -1,6 +1,6 @@
-#include "replay/KeyScript.h"
-
 #include <gtest/gtest.h>
+
+#include "replay/KeyScript.h"
 
 namespace duomaze {
 namespace {
@@ -9,10 +9,14 @@ TEST(KeyScript, ReadsNamesCharactersAndCodes) {
   const KeyScript script = parseKeyScript(
       "# a comment\n\n3 esc\n1 up\r\n1 a\n2 chr:0\n2 ext:133\n4 f10\n4 space\n5 #\n");
   ASSERT_EQ(script.error, "");
-  const std::vector<ScriptedKey> expected = {
-      {1, std::string("\0H", 2)}, {1, "a"}, {2, std::string("\0", 1)},
-      {2, std::string("\0\x85", 2)}, {3, "\x1b"}, {4, std::string("\0D", 2)}, {4, " "},
-      {5, "#"}};
+  const std::vector<ScriptedKey> expected = {{1, std::string("\0H", 2)},
+                                             {1, "a"},
+                                             {2, std::string("\0", 1)},
+                                             {2, std::string("\0\x85", 2)},
+                                             {3, "\x1b"},
+                                             {4, std::string("\0D", 2)},
+                                             {4, " "},
+                                             {5, "#"}};
   EXPECT_EQ(script.presses, expected);
 }
 
@@ -26,15 +30,15 @@ TEST(KeyScript, NamesKeysAsTheTraceWritesThem) {
   EXPECT_EQ(keyNameOf(std::string("\0\x10", 2)), "ext:16");
   EXPECT_EQ(keyNameOf("\x84"), "chr:132");
   EXPECT_EQ(keyNameOf(std::string("\0", 1)), "chr:0");
-  for (const char* name : {"esc", "enter", "tab", "backspace", "home", "end", "pgup", "pgdn",
-                           "ins", "del", "f1", "f11", "left", "down", "chr:200", "ext:1", "~"}) {
+  for (const char* name : {"esc", "enter", "tab", "backspace", "home", "end", "pgup", "pgdn", "ins",
+                           "del", "f1", "f11", "left", "down", "chr:200", "ext:1", "~"}) {
     EXPECT_EQ(keyNameOf(*keyStringFromName(name)), name);
   }
 }
 
 TEST(KeyScript, RefusesWhatItCannotUse) {
-  for (const char* text : {"0 a\n", "-1 a\n", "x a\n", "1\n", "1 a b\n", "1 chr:256\n",
-                           "1 ext:\n", "1 F1\n", "1 ab\n"}) {
+  for (const char* text : {"0 a\n", "-1 a\n", "x a\n", "1\n", "1 a b\n", "1 chr:256\n", "1 ext:\n",
+                           "1 F1\n", "1 ab\n"}) {
     const KeyScript script = parseKeyScript(text);
     EXPECT_FALSE(script.error.empty()) << text;
     EXPECT_TRUE(script.presses.empty()) << text;

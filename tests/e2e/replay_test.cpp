@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
 #include "support/Replay.h"
+
+#include <gtest/gtest.h>
 
 namespace duomaze {
 namespace {
 
 using nlohmann::json;
 using testing_support::runReplay;
-using testing_support::testData;
 using testing_support::TempFolder;
+using testing_support::testData;
 
 TEST(Replay, EscapeEndsTheGameLostAtTheEndOfThatPass) {
   TempFolder scratch;
@@ -64,8 +64,9 @@ TEST(Replay, AMissingNextLevelStopsWithError53AfterTheLevel) {
   const auto run = runReplay(scratch, {"--dir", testData("broken")}, "1 6\n");
   EXPECT_EQ(run.status, 0);
   ASSERT_EQ(run.trace.size(), 3U);
-  EXPECT_EQ(run.trace[2],
-            json::parse(R"({"event":"error","pass":1,"code":53,"message":"Datei nicht gefunden"})"));
+  EXPECT_EQ(
+      run.trace[2],
+      json::parse(R"({"event":"error","pass":1,"code":53,"message":"Datei nicht gefunden"})"));
   EXPECT_NE(run.errors.find("Datei nicht gefunden in Zeile Keine Zeilennummer in Modul "),
             std::string::npos);
 }
@@ -75,7 +76,8 @@ TEST(Replay, AMissingFirstLevelReportsOnTheConsole) {
   const auto run = runReplay(scratch, {"--dir", scratch.path().string()});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.console.find("\nDatei nicht gefunden in Zeile"), std::string::npos);
-  EXPECT_NE(run.console.find("Beliebige Taste zum Fortsetzen dr\xC3\xBC" "cken"),
+  EXPECT_NE(run.console.find("Beliebige Taste zum Fortsetzen dr\xC3\xBC"
+                             "cken"),
             std::string::npos);
 }
 
@@ -90,8 +92,8 @@ TEST(Replay, StopsAtThePassLimitWithStatus3) {
 TEST(Replay, SameScriptSameTrace) {
   TempFolder first;
   TempFolder second;
-  const std::vector<std::string> arguments = {"--dir", DUOMAZE_SHIPPED_DATA_DIR,
-                                              "--max-passes", "300"};
+  const std::vector<std::string> arguments = {"--dir", DUOMAZE_SHIPPED_DATA_DIR, "--max-passes",
+                                              "300"};
   const std::string keys = "5 8\n9 8\n20 w\n21 a\n40 up\n";
   const auto a = runReplay(first, arguments, keys);
   const auto b = runReplay(second, arguments, keys);
@@ -115,14 +117,13 @@ TEST_P(ReplayArgumentsTest, UnusableArgumentsGiveStatus2AndNameTheArgument) {
   EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplayArgumentsTest,
-    testing::Values(BadArguments{{"--max-passes", "many"}, "", "--max-passes"},
-                    BadArguments{{"--shot", "x.png"}, "", "--shot"},
-                    BadArguments{{"--bogus"}, "", "--bogus"},
-                    BadArguments{{}, "0 esc\n", "--keys"},
-                    BadArguments{{}, "1 nokey\n", "nokey"},
-                    BadArguments{{}, "1 a b\n", "--keys"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ReplayArgumentsTest,
+                         testing::Values(BadArguments{{"--max-passes", "many"}, "", "--max-passes"},
+                                         BadArguments{{"--shot", "x.png"}, "", "--shot"},
+                                         BadArguments{{"--bogus"}, "", "--bogus"},
+                                         BadArguments{{}, "0 esc\n", "--keys"},
+                                         BadArguments{{}, "1 nokey\n", "nokey"},
+                                         BadArguments{{}, "1 a b\n", "--keys"}));
 
 }  // namespace
 }  // namespace duomaze

@@ -1,7 +1,6 @@
-#include "game/HandleKey.h"
-
 #include <gtest/gtest.h>
 
+#include "game/HandleKey.h"
 #include "platform/headless/HeadlessHost.h"
 #include "screen/Graphics.h"
 #include "screen/Services.h"
@@ -18,9 +17,7 @@ class HandleKeyTest : public testing::Test {
  protected:
   HandleKeyTest() { setScreenMode(services, ScreenMode::Mode640x480x16); }
 
-  void place(CellPosition player1, CellPosition player2) {
-    state.players = {player1, player2};
-  }
+  void place(CellPosition player1, CellPosition player2) { state.players = {player1, player2}; }
   void press(std::string_view key) { handleKey(services.screen, grid, state, key); }
 
   HeadlessHost host;
@@ -46,25 +43,24 @@ TEST_P(KeyTableTest, MovesOnePlayerOneCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllKeys, KeyTableTest,
-    testing::Values(
-        StepCase{kUp, {10, 9}, {20, 10}}, StepCase{kDown, {10, 11}, {20, 10}},
-        StepCase{kLeft, {9, 10}, {20, 10}}, StepCase{kRight, {11, 10}, {20, 10}},
-        StepCase{"8", {10, 9}, {20, 10}}, StepCase{"2", {10, 11}, {20, 10}},
-        StepCase{"5", {10, 11}, {20, 10}}, StepCase{"6", {11, 10}, {20, 10}},
-        StepCase{"4", {9, 10}, {20, 10}}, StepCase{"7", {9, 9}, {20, 10}},
-        StepCase{"9", {11, 9}, {20, 10}}, StepCase{"1", {9, 11}, {20, 10}},
-        StepCase{"3", {11, 11}, {20, 10}}, StepCase{"w", {10, 10}, {20, 9}},
-        StepCase{"x", {10, 10}, {20, 11}}, StepCase{"s", {10, 10}, {20, 11}},
-        StepCase{"d", {10, 10}, {21, 10}}, StepCase{"a", {10, 10}, {19, 10}},
-        StepCase{"q", {10, 10}, {19, 9}}, StepCase{"e", {10, 10}, {21, 9}},
-        StepCase{"y", {10, 10}, {19, 11}}, StepCase{"c", {10, 10}, {21, 11}},
-        // Keys that match no row move nobody.
-        StepCase{"W", {10, 10}, {20, 10}}, StepCase{"A", {10, 10}, {20, 10}},
-        StepCase{"D", {10, 10}, {20, 10}}, StepCase{"\x1b", {10, 10}, {20, 10}},
-        StepCase{std::string("\0G", 2), {10, 10}, {20, 10}},  // Home
-        StepCase{std::string("\0O", 2), {10, 10}, {20, 10}},  // End
-        StepCase{"z", {10, 10}, {20, 10}}, StepCase{"H", {10, 10}, {20, 10}},
-        StepCase{std::string("\0", 1), {10, 10}, {20, 10}}));
+    testing::Values(StepCase{kUp, {10, 9}, {20, 10}}, StepCase{kDown, {10, 11}, {20, 10}},
+                    StepCase{kLeft, {9, 10}, {20, 10}}, StepCase{kRight, {11, 10}, {20, 10}},
+                    StepCase{"8", {10, 9}, {20, 10}}, StepCase{"2", {10, 11}, {20, 10}},
+                    StepCase{"5", {10, 11}, {20, 10}}, StepCase{"6", {11, 10}, {20, 10}},
+                    StepCase{"4", {9, 10}, {20, 10}}, StepCase{"7", {9, 9}, {20, 10}},
+                    StepCase{"9", {11, 9}, {20, 10}}, StepCase{"1", {9, 11}, {20, 10}},
+                    StepCase{"3", {11, 11}, {20, 10}}, StepCase{"w", {10, 10}, {20, 9}},
+                    StepCase{"x", {10, 10}, {20, 11}}, StepCase{"s", {10, 10}, {20, 11}},
+                    StepCase{"d", {10, 10}, {21, 10}}, StepCase{"a", {10, 10}, {19, 10}},
+                    StepCase{"q", {10, 10}, {19, 9}}, StepCase{"e", {10, 10}, {21, 9}},
+                    StepCase{"y", {10, 10}, {19, 11}}, StepCase{"c", {10, 10}, {21, 11}},
+                    // Keys that match no row move nobody.
+                    StepCase{"W", {10, 10}, {20, 10}}, StepCase{"A", {10, 10}, {20, 10}},
+                    StepCase{"D", {10, 10}, {20, 10}}, StepCase{"\x1b", {10, 10}, {20, 10}},
+                    StepCase{std::string("\0G", 2), {10, 10}, {20, 10}},  // Home
+                    StepCase{std::string("\0O", 2), {10, 10}, {20, 10}},  // End
+                    StepCase{"z", {10, 10}, {20, 10}}, StepCase{"H", {10, 10}, {20, 10}},
+                    StepCase{std::string("\0", 1), {10, 10}, {20, 10}}));
 
 TEST_F(HandleKeyTest, TheFieldsEdgeClampsAndTurnsDiagonalsStraight) {
   place({1, 5}, {29, 5});

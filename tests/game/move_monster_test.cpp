@@ -1,7 +1,6 @@
-#include "game/MoveMonster.h"
-
 #include <gtest/gtest.h>
 
+#include "game/MoveMonster.h"
 #include "platform/headless/HeadlessHost.h"
 #include "screen/Graphics.h"
 
@@ -15,7 +14,8 @@ class MoveMonsterTest : public testing::Test {
   // Advances the generator until the next step draws this direction code and opens or closes
   // the chase gate as asked; returns how many values were skipped.
   int arrange(int monster, std::int16_t code, bool gateOpen) {
-    const MonsterParameters& parameters = state.monsterParameters[static_cast<std::size_t>(monster)];
+    const MonsterParameters& parameters =
+        state.monsterParameters[static_cast<std::size_t>(monster)];
     for (int skipped = 0; skipped < 100000; ++skipped) {
       RandomGenerator peek = services.random;
       const std::int16_t drawnCode = scaledDraw(peek.nextRandom(), parameters.directionRange);

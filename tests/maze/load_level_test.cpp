@@ -1,7 +1,6 @@
-#include "maze/LoadLevel.h"
-
 #include <gtest/gtest.h>
 
+#include "maze/LoadLevel.h"
 #include "platform/headless/HeadlessHost.h"
 #include "screen/RuntimeError.h"
 #include "support/Levels.h"

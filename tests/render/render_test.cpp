@@ -49,7 +49,8 @@ TEST_P(CellBoxTest, FloorAndWallCoverExactlyTheBox) {
     for (int y = box.top - 1; y <= box.top + 21; ++y) {
       for (int x = box.left - 1; x <= box.left + 21; ++x) {
         if (!screen().frame.contains(x, y)) continue;
-        const bool inside = x >= box.left && x <= box.left + 20 && y >= box.top && y <= box.top + 20;
+        const bool inside =
+            x >= box.left && x <= box.left + 20 && y >= box.top && y <= box.top + 20;
         ASSERT_EQ(pixel(x, y), inside ? colour : 3) << x << "," << y;
       }
     }
@@ -65,8 +66,8 @@ TEST_F(RenderTest, ExitTileIsAnOutlineOpenAtTheBottom) {
   setCurrentColour(screen(), 12);
   drawExitTile(screen(), 4, 4);
   EXPECT_EQ(screen().currentColour, 0);
-  EXPECT_EQ(screen().pen, (Pen{static_cast<std::int16_t>(21 * 4 + 20),
-                               static_cast<std::int16_t>(21 * 4 + 18)}));
+  EXPECT_EQ(screen().pen,
+            (Pen{static_cast<std::int16_t>(21 * 4 + 20), static_cast<std::int16_t>(21 * 4 + 18)}));
   for (int dy = 10; dy <= 20; ++dy) {
     EXPECT_EQ(boxPixel(4, 4, 0, dy), 0) << "left post " << dy;
     EXPECT_EQ(boxPixel(4, 4, 20, dy), 0) << "right post " << dy;
@@ -108,8 +109,9 @@ TEST_P(PlayerFigureTest, PiecesAndGapsInThePlayersColour) {
   eraseCell(screen(), 6, 6);
   drawPlayer(screen(), colour, 6, 6);
   EXPECT_EQ(screen().currentColour, 7);
-  const Piece solid[] = {{4, 6, 7, 8},  {0, 11, 8, 8},  {0, 1, 8, 13},  {10, 11, 8, 13},
-                         {3, 8, 8, 13}, {2, 3, 14, 20}, {7, 8, 14, 20}, {5, 5, 1, 7}, {2, 8, 4, 4}};
+  const Piece solid[] = {{4, 6, 7, 8},    {0, 11, 8, 8}, {0, 1, 8, 13},
+                         {10, 11, 8, 13}, {3, 8, 8, 13}, {2, 3, 14, 20},
+                         {7, 8, 14, 20},  {5, 5, 1, 7},  {2, 8, 4, 4}};
   for (const Piece& piece : solid) {
     for (int dy = piece.top; dy <= piece.bottom; ++dy) {
       for (int dx = piece.left; dx <= piece.right; ++dx) {
@@ -117,8 +119,8 @@ TEST_P(PlayerFigureTest, PiecesAndGapsInThePlayersColour) {
       }
     }
   }
-  const Piece floor[] = {{2, 2, 9, 13},  {9, 9, 9, 13},   {12, 20, 0, 20}, {0, 20, 0, 0},
-                         {4, 6, 14, 20}, {0, 1, 14, 20},  {9, 11, 14, 20}, {0, 1, 0, 7},
+  const Piece floor[] = {{2, 2, 9, 13},  {9, 9, 9, 13},  {12, 20, 0, 20}, {0, 20, 0, 0},
+                         {4, 6, 14, 20}, {0, 1, 14, 20}, {9, 11, 14, 20}, {0, 1, 0, 7},
                          {2, 2, 1, 1},   {8, 8, 1, 1}};
   for (const Piece& piece : floor) {
     for (int dy = piece.top; dy <= piece.bottom; ++dy) {
@@ -169,8 +171,8 @@ TEST_F(RenderTest, BonusIsASolidDiamond) {
       EXPECT_EQ(boxPixel(8, 2, dx, dy), inside ? 14 : 7) << dx << "," << dy;
     }
   }
-  EXPECT_EQ(screen().pen, (Pen{static_cast<std::int16_t>(21 * 8 + 21),
-                               static_cast<std::int16_t>(21 * 2 + 19)}));
+  EXPECT_EQ(screen().pen,
+            (Pen{static_cast<std::int16_t>(21 * 8 + 21), static_cast<std::int16_t>(21 * 2 + 19)}));
 }
 
 class DrawLevelTest : public RenderTest {
@@ -211,7 +213,7 @@ TEST_F(DrawLevelTest, EveryKindDrawsAndTheLastCopyInTheScanGivesThePosition) {
   EXPECT_EQ(monsters[0], (CellPosition{12, 3}));
   EXPECT_EQ(monsters[1], (CellPosition{7, 7}));
   EXPECT_EQ(monsters[2], (CellPosition{13, 3}));
-  EXPECT_EQ(boxPixel(3, 5, 5, 4), 0);   // every copy of p is drawn
+  EXPECT_EQ(boxPixel(3, 5, 5, 4), 0);  // every copy of p is drawn
   EXPECT_EQ(boxPixel(2, 20, 5, 4), 0);
   EXPECT_EQ(boxPixel(10, 10, 5, 4), 6);
   EXPECT_EQ(boxPixel(12, 3, 0, 10), 12);

@@ -25,8 +25,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberTextCase{14.0F, " 14"}, NumberTextCase{0.5F, " .5"},
                     NumberTextCase{-0.25F, "-.25"}, NumberTextCase{1234567.0F, " 1234567"},
                     NumberTextCase{12345678.0F, " 1.234568E+07"},
-                    NumberTextCase{10000000.0F, " 1E+07"},
-                    NumberTextCase{0.0000001F, " .0000001"},
+                    NumberTextCase{10000000.0F, " 1E+07"}, NumberTextCase{0.0000001F, " .0000001"},
                     NumberTextCase{0.00000001F, " 1E-08"}, NumberTextCase{100.0F, " 100"},
                     NumberTextCase{2.5F, " 2.5"}, NumberTextCase{-32768.0F, "-32768"},
                     // Eighth digit 5 rounds up, not to even.

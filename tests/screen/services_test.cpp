@@ -1,3 +1,5 @@
+#include "screen/Services.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/headless/HeadlessHost.h"
@@ -7,7 +9,6 @@
 #include "screen/Prompt.h"
 #include "screen/Random.h"
 #include "screen/RuntimeError.h"
-#include "screen/Services.h"
 #include "screen/TextOps.h"
 #include "screen/TextOutput.h"
 #include "support/TempFolder.h"
@@ -191,8 +192,7 @@ TEST_P(PromptTest, AcceptsOneNumberAndRefusesTheRest) {
   Services services(host);
   EXPECT_EQ(promptNumber(services, "Speed:"), GetParam().value);
   std::size_t refusals = 0;
-  for (std::size_t at = host.console().find("Korrigieren Sie die Eingabe");
-       at != std::string::npos;
+  for (std::size_t at = host.console().find("Korrigieren Sie die Eingabe"); at != std::string::npos;
        at = host.console().find("Korrigieren Sie die Eingabe", at + 1)) {
     ++refusals;
   }
@@ -244,8 +244,12 @@ TEST(ErrorPath, NoKeyWaitWhenRedirectedAndMessagesInCodePage437) {
   EXPECT_EQ(host.keyWaits(), 0);
   EXPECT_EQ(host.console().rfind("\nUnzul\x84ssiger Funktionsaufruf in ", 0), 0U);
   EXPECT_EQ(host.errorStream().rfind("Unzul\xC3\xA4ssiger Funktionsaufruf", 0), 0U);
-  EXPECT_EQ(errorMessage(6), "\x9A" "berlauf");
-  EXPECT_EQ(errorMessage(55), "Datei bereits ge\x94" "ffnet");
+  EXPECT_EQ(errorMessage(6),
+            "\x9A"
+            "berlauf");
+  EXPECT_EQ(errorMessage(55),
+            "Datei bereits ge\x94"
+            "ffnet");
 }
 
 TEST(ProgramEnd, RestoresTheStartupConsoleAndClosesFiles) {
@@ -264,7 +268,10 @@ TEST(ProgramEnd, RestoresTheStartupConsoleAndClosesFiles) {
 }
 
 TEST(Cp437, ConvertsForAUtf8Terminal) {
-  EXPECT_EQ(cp437ToUtf8("dr\x81" "cken\r\n"), "dr\xC3\xBC" "cken\r\n");
+  EXPECT_EQ(cp437ToUtf8("dr\x81"
+                        "cken\r\n"),
+            "dr\xC3\xBC"
+            "cken\r\n");
   EXPECT_EQ(cp437ToUnicode(0x01), U'\u263A');
   EXPECT_EQ(cp437ToUnicode(0xDB), U'\u2588');
   EXPECT_EQ(unicodeToCp437(U'\u00E4'), 0x84);

@@ -30,7 +30,9 @@ Json number(float value) {
   return Json::parse(traceNumber(value));
 }
 
-Json position(const CellPosition& cell) { return Json::array({number(cell.column), number(cell.row)}); }
+Json position(const CellPosition& cell) {
+  return Json::array({number(cell.column), number(cell.row)});
+}
 
 void addFigures(Json& record, const GameState& state) {
   record["p1"] = position(state.players[0]);

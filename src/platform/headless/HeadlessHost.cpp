@@ -2,7 +2,9 @@
 
 namespace duomaze {
 
-void HeadlessHost::writeConsole(std::string_view cp437) { console_.append(cp437); }
+void HeadlessHost::writeConsole(std::string_view cp437) {
+  console_.append(cp437);
+}
 
 std::optional<std::string> HeadlessHost::readConsoleLine() {
   // A terminal echoes the typed line and the Enter that ends it; an ended input shows only
@@ -18,11 +20,17 @@ std::optional<std::string> HeadlessHost::readConsoleLine() {
   return line;
 }
 
-void HeadlessHost::waitForAnyKey() { ++keyWaits_; }
+void HeadlessHost::waitForAnyKey() {
+  ++keyWaits_;
+}
 
-void HeadlessHost::writeErrorStream(std::string_view utf8) { errorStream_.append(utf8); }
+void HeadlessHost::writeErrorStream(std::string_view utf8) {
+  errorStream_.append(utf8);
+}
 
-void HeadlessHost::showGraphics(const IndexedFrame& frame) { shownFrame_ = &frame; }
+void HeadlessHost::showGraphics(const IndexedFrame& frame) {
+  shownFrame_ = &frame;
+}
 
 void HeadlessHost::showStartupConsole() {
   if (shownFrame_ != nullptr) {

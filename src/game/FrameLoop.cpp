@@ -1,6 +1,7 @@
 #include "game/FrameLoop.h"
 
 #include <cmath>
+#include <limits>
 
 #include "game/HandleKey.h"
 #include "game/MoveMonster.h"
@@ -13,6 +14,12 @@ std::uint64_t delayStepsFor(float speed) {
   // single-precision counter would stall, so the steps are counted exactly instead.
   if (!(speed >= 1.0F)) {
     return 0;
+  }
+  // 2^64 steps outlast any machine (58 000 years at 100 ns a step); beyond that the count
+  // saturates instead of overflowing the conversion.
+  constexpr float kUnreachableSteps = 18446744073709551616.0F;
+  if (speed >= kUnreachableSteps) {
+    return std::numeric_limits<std::uint64_t>::max();
   }
   return static_cast<std::uint64_t>(std::floor(speed));
 }

@@ -11,9 +11,7 @@ void fillBoxByColumns(ScreenState& screen, float column, float row, int colour) 
   setCurrentColour(screen, colour);
   const float left = cellLeft(column);
   const float top = cellTop(row);
-  for (float x = left; x <= left + kCellSpan; x += 1.0F) {
-    drawLine(screen, x, top, x, top + kCellSpan);
-  }
+  drawVerticalLines(screen, left, left + kCellSpan, top, top + kCellSpan);
 }
 
 }  // namespace

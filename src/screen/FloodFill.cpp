@@ -166,6 +166,12 @@ void floodFill(ScreenState& screen, int fillColour, int borderColour) {
   if (!frame.contains(pen.x, pen.y) || frame.at(pen.x, pen.y) == border) {
     return;
   }
+  if (std::memchr(frame.pixels.data(), border, frame.pixels.size()) == nullptr) {
+    // Without a single border pixel the whole screen is one region: the level's floor fill
+    // of the freshly cleared screen covers it all at once.
+    std::memset(frame.pixels.data(), fill, frame.pixels.size());
+    return;
+  }
   const Seed start{pen.x, pen.y};
   const auto paintFrameRun = [&frame, fill](int y, int left, int right) {
     fillRowClipped(frame, y, left, right, fill);

@@ -36,6 +36,12 @@ void setCurrentColour(ScreenState& screen, int colour);
 void drawLine(ScreenState& screen, float x1, float y1, float x2, float y2,
               int colour = kOmittedColour);
 
+// The vertical lines from (x, top) to (x, bottom) for x = left, left + 1, ..., right, drawn
+// in turn as drawLine would draw them, with the colour omitted: the same pixels, and the pen
+// left at the last line's end. One call instead of one per column, for the tiles that fill a
+// cell box column by column.
+void drawVerticalLines(ScreenState& screen, float left, float right, float top, float bottom);
+
 // Midpoint circle, or an arc between two angles; the pen stays at the centre.
 void drawCircle(ScreenState& screen, float centreX, float centreY, float radius,
                 int colour = kOmittedColour, std::optional<ArcAngles> angles = std::nullopt);
@@ -57,16 +63,6 @@ std::uint8_t selectDrawColour(ScreenState& screen, int colour);
 [[nodiscard]] std::uint8_t clampColourToMode(const ScreenState& screen, int colour);
 
 // Rounds a coordinate to the nearest pixel, halves to even, saturating at the 16-bit range.
-[[nodiscard]] inline std::int16_t roundCoordinate(float value) {
-  // Nearly every coordinate the game passes is already whole; converting those directly
-  // spares the rounding call on the hot path of lines and points.
-  if (value > -32768.0F && value < 32768.0F) {
-    const auto whole = static_cast<std::int16_t>(value);
-    if (static_cast<float>(whole) == value) {
-      return whole;
-    }
-  }
-  return roundToInteger(value);
-}
+[[nodiscard]] inline std::int16_t roundCoordinate(float value) { return roundToInteger(value); }
 
 }  // namespace duomaze

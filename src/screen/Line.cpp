@@ -98,4 +98,36 @@ void drawLine(ScreenState& screen, float x1, float y1, float x2, float y2, int c
   screen.pen = to;
 }
 
+void drawVerticalLines(ScreenState& screen, float left, float right, float top, float bottom) {
+  if (!(left <= right)) {
+    return;
+  }
+  const std::uint8_t drawn = selectDrawColour(screen, kOmittedColour);
+  const std::int16_t y1 = roundCoordinate(top);
+  const std::int16_t y2 = roundCoordinate(bottom);
+  const std::int16_t first = roundCoordinate(left);
+  if (static_cast<float>(first) != left || right - left > 32767.0F) {
+    // Columns that fall between pixels round one by one, as separate lines would.
+    std::int16_t column = first;
+    for (float x = left; x <= right; x += 1.0F) {
+      column = roundCoordinate(x);
+      fillColumnClipped(screen.frame, column, y1, y2, drawn);
+    }
+    screen.pen = {column, y2};
+    return;
+  }
+  // Whole-numbered columns are consecutive, so the block can be filled row by row, which
+  // touches each cache line once instead of once per column.
+  const int last = first + static_cast<int>(right - left);
+  IndexedFrame& frame = screen.frame;
+  const int fromColumn = std::max<int>(first, 0);
+  const int toColumn = std::min(last, frame.width - 1);
+  const int fromRow = std::max<int>(std::min(y1, y2), 0);
+  const int toRow = std::min<int>(std::max(y1, y2), frame.height - 1);
+  for (int y = fromRow; y <= toRow && fromColumn <= toColumn; ++y) {
+    fillRowClipped(frame, y, fromColumn, toColumn, drawn);
+  }
+  screen.pen = {static_cast<std::int16_t>(last), y2};
+}
+
 }  // namespace duomaze

@@ -11,7 +11,7 @@ float floorReal(float value) {
   return std::floor(value);
 }
 
-std::int16_t roundToInteger(double value) {
+std::int16_t roundToIntegerSlow(double value) {
   const double rounded = std::nearbyint(value);
   if (!(rounded >= std::numeric_limits<std::int16_t>::min())) {  // also NaN
     return std::numeric_limits<std::int16_t>::min();
@@ -76,6 +76,12 @@ std::string numberText(float value) {
     // The run-time library overflows before a value gets here; say what it is rather than
     // make up digits.
     return std::isnan(value) ? " NAN" : text + "INF";
+  }
+  if (value == std::trunc(value) && std::fabs(value) < 10000000.0F) {
+    // A whole number of at most seven digits is its digits: the health lines print these
+    // every pass, so they skip the general decimal expansion.
+    text += std::to_string(static_cast<long>(std::fabs(value)));
+    return text;
   }
   const auto [digits, e] = sevenSignificantDigits(value);
   const int n = static_cast<int>(digits.size());

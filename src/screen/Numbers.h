@@ -11,7 +11,18 @@ namespace duomaze {
 
 // The nearest 16-bit integer, a half going to the even neighbour. Values beyond the 16-bit
 // range saturate at its ends.
-[[nodiscard]] std::int16_t roundToInteger(double value);
+[[nodiscard]] std::int16_t roundToIntegerSlow(double value);
+[[nodiscard]] inline std::int16_t roundToInteger(double value) {
+  // Coordinates and grid positions are nearly always whole already; those convert directly
+  // without the rounding call.
+  if (value > -32768.0 && value < 32768.0) {
+    const auto whole = static_cast<std::int16_t>(value);
+    if (static_cast<double>(whole) == value) {
+      return whole;
+    }
+  }
+  return roundToIntegerSlow(value);
+}
 
 // The text form of a single-precision number: a blank or "-", then up to 7 significant
 // digits in plain or scientific notation (0 gives " 0", 12345678 gives " 1.234568E+07").

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 
 #include "platform/IndexedFrame.h"
@@ -16,6 +17,21 @@ inline void plotClipped(IndexedFrame& frame, int x, int y, std::uint8_t colour) 
   }
 }
 
+// Sets count bytes. The tiles fill many short runs of 21 pixels, where a call of memset
+// costs more than the stores: short runs are written as overlapping 8-byte words.
+inline void fillBytes(std::uint8_t* target, std::size_t count, std::uint8_t value) {
+  if (count < 8 || count > 64) {
+    std::memset(target, value, count);
+    return;
+  }
+  const std::uint64_t word = 0x0101010101010101ULL * value;
+  std::size_t at = 0;
+  for (; at + 8 <= count; at += 8) {
+    std::memcpy(target + at, &word, 8);
+  }
+  std::memcpy(target + count - 8, &word, 8);
+}
+
 // Pixels (x1, y) to (x2, y), ends in either order, both included.
 inline void fillRowClipped(IndexedFrame& frame, int y, int x1, int x2, std::uint8_t colour) {
   if (y < 0 || y >= frame.height) {
@@ -27,7 +43,7 @@ inline void fillRowClipped(IndexedFrame& frame, int y, int x1, int x2, std::uint
     return;
   }
   std::uint8_t* row = frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * frame.width;
-  std::fill(row + left, row + right + 1, colour);
+  fillBytes(row + left, static_cast<std::size_t>(right - left + 1), colour);
 }
 
 // Pixels (x, y1) to (x, y2), ends in either order, both included.

@@ -1,6 +1,8 @@
 #include "screen/TextOutput.h"
 
 #include <algorithm>
+#include <bit>
+#include <array>
 #include <cstring>
 
 #include "screen/Font.h"
@@ -40,16 +42,33 @@ void scrollTextWindow(ScreenState& screen) {
               screen.backgroundColour, rowBytes * static_cast<std::size_t>(cell));
 }
 
+// The eight pixels of a glyph row as byte masks (0xFF where the glyph has ink), in memory
+// order, so that a row is drawn as one 8-byte store.
+constexpr std::array<std::uint64_t, 256> makeRowMasks() {
+  std::array<std::uint64_t, 256> masks{};
+  for (std::size_t bits = 0; bits < masks.size(); ++bits) {
+    for (int x = 0; x < 8; ++x) {
+      if ((bits & (0x80U >> x)) != 0) {
+        masks[bits] |= std::uint64_t{0xFF} << (8 * x);
+      }
+    }
+  }
+  return masks;
+}
+
+constexpr std::array<std::uint64_t, 256> kRowMasks = makeRowMasks();
+
 void drawTextCell(ScreenState& screen, std::uint8_t character) {
+  static_assert(std::endian::native == std::endian::little, "row masks are in memory order");
   const Font& font = fontOf(screen.mode);
   const int left = (screen.cursor.column - 1) * 8;
   const int top = (screen.cursor.row - 1) * font.cellHeight;
+  const std::uint64_t ink = 0x0101010101010101ULL * screen.currentColour;
+  const std::uint64_t paper = 0x0101010101010101ULL * screen.backgroundColour;
   for (int y = 0; y < font.cellHeight; ++y) {
-    const std::uint8_t bits = font.glyphRow(character, y);
-    for (int x = 0; x < 8; ++x) {
-      const bool set = (bits & (0x80 >> x)) != 0;
-      screen.frame.at(left + x, top + y) = set ? screen.currentColour : screen.backgroundColour;
-    }
+    const std::uint64_t mask = kRowMasks[font.glyphRow(character, y)];
+    const std::uint64_t row = (ink & mask) | (paper & ~mask);
+    std::memcpy(&screen.frame.at(left, top + y), &row, sizeof row);
   }
 }
 

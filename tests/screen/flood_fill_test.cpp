@@ -151,6 +151,7 @@ struct ScatterCase {
   const char* name;
   std::uint8_t fill;
   std::uint8_t border;
+  int fillPercent;  // pixels already in the fill colour before the fill
 };
 
 constexpr int kScatteredRows = 120;
@@ -167,7 +168,7 @@ TEST_P(ScatteredBorder, PaintsExactlyTheReachableRegion) {
   const auto scattered = static_cast<std::ptrdiff_t>(kScatteredRows * screen.frame.width);
   for (std::uint8_t& p : std::span(screen.frame.pixels).first(scattered)) {
     const int roll = percent(random);
-    p = roll < 30 ? fill.border : (roll < 36 ? fill.fill : 0);
+    p = roll < 30 ? fill.border : (roll < 30 + fill.fillPercent ? fill.fill : 0);
   }
   std::fill(screen.frame.pixels.begin() + scattered, screen.frame.pixels.end(), fill.border);
   screen.pen = {320, 60};
@@ -179,9 +180,24 @@ TEST_P(ScatteredBorder, PaintsExactlyTheReachableRegion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScatteredBorder,
-                         testing::Values(ScatterCase{"FillEqualsBorder", 14, 14},
-                                         ScatterCase{"FillDiffersFromBorder", 5, 14}),
+                         testing::Values(ScatterCase{"FillEqualsBorder", 14, 14, 6},
+                                         ScatterCase{"FillDiffersFromBorder", 5, 14, 6},
+                                         ScatterCase{"NoPixelOfTheFillColourYet", 5, 14, 0}),
                          testing_support::CaseName());
+
+TEST_F(GraphicsTest, WithoutAnyBorderPixelEveryPixelIsReached) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> colour(0, 15);
+  for (std::uint8_t& p : screen.frame.pixels) {
+    p = static_cast<std::uint8_t>(colour(random));
+    if (p == 8) p = 9;
+  }
+  screen.pen = {5, 470};
+  floodFill(screen, 7, 8);
+  EXPECT_EQ(pixelsOf(7).size(), screen.frame.pixels.size());
+  EXPECT_EQ(screen.drawStringColour, 7);
+  EXPECT_EQ(screen.pen, (Pen{5, 470}));
+}
 
 }  // namespace
 }  // namespace duomaze

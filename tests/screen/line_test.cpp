@@ -128,5 +128,38 @@ TEST_F(GraphicsTest, PointOffScreenIsSkippedButMovesThePen) {
   EXPECT_TRUE(pixelsOf(14).empty());
 }
 
+struct ColumnBlockCase {
+  const char* name;
+  float left, right, top, bottom;
+};
+
+class VerticalLines : public GraphicsTestWithParam<ColumnBlockCase> {};
+
+// The block fill of the tiles must leave exactly what one drawLine per column leaves.
+TEST_P(VerticalLines, MatchOneLinePerColumn) {
+  const ColumnBlockCase& block = GetParam();
+  setCurrentColour(screen, 8);
+  ScreenState expected = screen;
+  for (float x = block.left; x <= block.right; x += 1.0F) {
+    drawLine(expected, x, block.top, x, block.bottom);
+  }
+  screen.drawStringColour = 3;
+  drawVerticalLines(screen, block.left, block.right, block.top, block.bottom);
+  EXPECT_TRUE(screen.frame.pixels == expected.frame.pixels);
+  EXPECT_EQ(screen.pen, expected.pen);
+  EXPECT_EQ(screen.drawStringColour, expected.drawStringColour);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VerticalLines,
+    testing::Values(ColumnBlockCase{"CellBox", 31, 51, 31, 51},
+                    ColumnBlockCase{"LastCellBox", 619, 639, 451, 471},
+                    ColumnBlockCase{"UpsideDown", 100, 110, 60, 40},
+                    ColumnBlockCase{"ClippedOnEverySide", -5, 700, -10, 490},
+                    ColumnBlockCase{"OffScreen", 650, 660, 10, 20},
+                    ColumnBlockCase{"HalfPixelColumns", 10.5F, 20.5F, 5, 9},
+                    ColumnBlockCase{"OneColumn", 7, 7, 3, 3}),
+    testing_support::CaseName());
+
 }  // namespace
 }  // namespace duomaze

@@ -35,13 +35,6 @@ constexpr std::array<KeyStep, 22> kKeyTable = {{
 
 constexpr std::array<float, 2> kPlayerColours = {kPlayer1Colour, kPlayer2Colour};
 
-void clampToField(CellPosition& position) {
-  if (position.column < kFirstColumn) position.column = kFirstColumn;
-  if (position.column > kLastColumn) position.column = kLastColumn;
-  if (position.row < kFirstRow) position.row = kFirstRow;
-  if (position.row > kLastRow) position.row = kLastRow;
-}
-
 void runPlayerSection(ScreenState& screen, MazeGrid& grid, GameState& state,
                       std::string_view keyString, int player,
                       const std::array<CellPosition, 2>& entry) {

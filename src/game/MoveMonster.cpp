@@ -71,10 +71,7 @@ void moveMonster(Services& services, const MazeGrid& grid, GameState& state, int
   applyRandomStep(position, code);
   chooseChase(services.random, position, code, parameters.chaseRange, state.players);
 
-  if (position.column < kFirstColumn) position.column = kFirstColumn;
-  if (position.column > kLastColumn) position.column = kLastColumn;
-  if (position.row < kFirstRow) position.row = kFirstRow;
-  if (position.row > kLastRow) position.row = kLastRow;
+  clampToField(position);
 
   const std::string& destination = grid.at(position.column, position.row);
   if (destination == cell::kWall || destination == cell::kExit) {

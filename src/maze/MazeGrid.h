@@ -33,6 +33,14 @@ inline constexpr int kLastColumn = 29;
 inline constexpr int kFirstRow = 1;
 inline constexpr int kLastRow = 21;
 
+// Brings a stepped position back onto the playing field, column first, then row.
+inline void clampToField(CellPosition& position) {
+  if (position.column < kFirstColumn) position.column = kFirstColumn;
+  if (position.column > kLastColumn) position.column = kLastColumn;
+  if (position.row < kFirstRow) position.row = kFirstRow;
+  if (position.row > kLastRow) position.row = kLastRow;
+}
+
 // The only record of the current level: 31 x 31 short strings, (column, row) from 0 to 30.
 // Only the playing field is ever written; every other cell stays empty for the whole run.
 class MazeGrid {

@@ -12,8 +12,8 @@
 
 namespace duomaze::bench {
 
-inline constexpr std::size_t kFramePixels = 640 * 480;
-inline constexpr std::size_t kPictureBytes = 320 * 200;
+inline constexpr std::size_t kFramePixels = std::size_t{640} * 480;
+inline constexpr std::size_t kPictureBytes = std::size_t{320} * 200;
 
 // The fastest of several batches of an operation, in seconds per operation.
 template <typename Operation>

@@ -65,7 +65,7 @@ int anglePosition(float angle, int radius, int q) {
   const bool sine = k == 0 || k == 3 || k == 4 || k == 7;
   const float along =
       static_cast<float>(radius) * std::fabs(sine ? std::sin(angle) : std::cos(angle));
-  const float base = static_cast<float>(2 * h * q);
+  const auto base = static_cast<float>(2 * h * q);
   return static_cast<int>(std::nearbyint(k % 2 == 0 ? base + along : base - along));
 }
 
@@ -93,7 +93,7 @@ void drawRadiusIfNegative(IndexedFrame& frame, int cx, int cy, int radius, float
     return;
   }
   const float magnitude = -angle;
-  const float r = static_cast<float>(radius);
+  const auto r = static_cast<float>(radius);
   const int x = cx + static_cast<int>(std::nearbyint(r * std::cos(magnitude)));
   const int y = cy - static_cast<int>(std::nearbyint(r * std::sin(magnitude)));
   rasterLine(frame, cx, cy, x, y, colour);

@@ -34,7 +34,7 @@ Palette makeSixteen() {
 Palette makeVga256() {
   Palette palette = makeSixteen();
   for (int i = 0; i < 16; ++i) {
-    palette[static_cast<std::size_t>(16 + i)] = {kGreys[i], kGreys[i], kGreys[i]};
+    palette[16 + static_cast<std::size_t>(i)] = {kGreys[i], kGreys[i], kGreys[i]};
   }
   std::size_t index = 32;
   for (const auto& levels : kWheelLevels) {

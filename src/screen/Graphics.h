@@ -63,6 +63,8 @@ std::uint8_t selectDrawColour(ScreenState& screen, int colour);
 [[nodiscard]] std::uint8_t clampColourToMode(const ScreenState& screen, int colour);
 
 // Rounds a coordinate to the nearest pixel, halves to even, saturating at the 16-bit range.
-[[nodiscard]] inline std::int16_t roundCoordinate(float value) { return roundToInteger(value); }
+[[nodiscard]] inline std::int16_t roundCoordinate(float value) {
+  return roundToInteger(value);
+}
 
 }  // namespace duomaze

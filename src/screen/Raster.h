@@ -1,8 +1,8 @@
 #pragma once
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/IndexedFrame.h"
 
@@ -43,7 +43,7 @@ inline void fillRowClipped(IndexedFrame& frame, int y, int x1, int x2, std::uint
     return;
   }
   std::uint8_t* row = frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * frame.width;
-  fillBytes(row + left, static_cast<std::size_t>(right - left + 1), colour);
+  fillBytes(row + left, static_cast<std::size_t>(right - left) + 1, colour);
 }
 
 // Pixels (x, y1) to (x, y2), ends in either order, both included.

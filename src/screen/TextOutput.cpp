@@ -1,8 +1,8 @@
 #include "screen/TextOutput.h"
 
 #include <algorithm>
-#include <bit>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "screen/Font.h"

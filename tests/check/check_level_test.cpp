@@ -36,7 +36,7 @@ std::string withRow(int row, const std::string& text) {
   return levelFile("", kParameters, rows);
 }
 
-std::string withParameters(std::vector<std::string> parameters) {
+std::string withParameters(const std::vector<std::string>& parameters) {
   return levelFile("", parameters, cleanRows());
 }
 

@@ -23,7 +23,7 @@ LevelLines linesOf(const std::string& bytes) {
 // The checker reads a level as the game does: for any bytes, both stop with the same
 // run-time error, or both end with the same next-level name, parameters and grid.
 TEST(LevelLines, AgreeWithTheGamesLevelReader) {
-  const std::string alphabet = std::string("\r\r\n\n\0 fapqs123FA5.-x", 21);
+  const std::string alphabet = std::string("\r\r\n\n\0 fapqs123FA5.-x\0", 21);
   std::mt19937 random(20240611);
   TempFolder folder;
   HeadlessHost host;
@@ -65,7 +65,8 @@ TEST(LevelLines, AgreeWithTheGamesLevelReader) {
 
 TEST(LevelLines, StopsAtTheTextLimitOnlyWithinTheLinesRead) {
   const std::string limit(32767, 'f');
-  EXPECT_EQ(linesOf(limit + "\r\n" + std::string(27 * 2, ' ')).stopCode, kInputPastEndOfFile);
+  EXPECT_EQ(linesOf(limit + "\r\n" + std::string(std::size_t{27} * 2, ' ')).stopCode,
+            kInputPastEndOfFile);
   std::string file;
   for (int i = 0; i < 28; ++i) file += "\r\n";
   EXPECT_EQ(linesOf(limit + file).stopCode, 0);

@@ -1,9 +1,8 @@
-#include "game/FrameLoop.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 
+#include "game/FrameLoop.h"
 #include "platform/headless/HeadlessHost.h"
 #include "render/DrawLevel.h"
 #include "screen/Graphics.h"

@@ -125,7 +125,8 @@ std::pair<IndexedFrame, std::size_t> referenceFill(const IndexedFrame& frame, in
   IndexedFrame painted = frame;
   std::vector<bool> seen(frame.pixels.size(), false);
   const auto index = [&frame](int px, int py) {
-    return static_cast<std::size_t>(py * frame.width + px);
+    return static_cast<std::size_t>(py) * static_cast<std::size_t>(frame.width) +
+           static_cast<std::size_t>(px);
   };
   std::queue<std::pair<int, int>> open;
   open.push({x, y});
@@ -165,7 +166,7 @@ TEST_P(ScatteredBorder, PaintsExactlyTheReachableRegion) {
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> percent(0, 99);
   // Scattered over the top rows, edges included; the rows below are solid border.
-  const auto scattered = static_cast<std::ptrdiff_t>(kScatteredRows * screen.frame.width);
+  const auto scattered = std::ptrdiff_t{kScatteredRows} * screen.frame.width;
   for (std::uint8_t& p : std::span(screen.frame.pixels).first(scattered)) {
     const int roll = percent(random);
     p = roll < 30 ? fill.border : (roll < 30 + fill.fillPercent ? fill.fill : 0);

@@ -25,6 +25,7 @@ const FontCase kFonts[] = {
 
 std::vector<std::uint8_t> glyph(const Font& font, std::uint8_t character) {
   std::vector<std::uint8_t> rows;
+  rows.reserve(static_cast<std::size_t>(font.cellHeight));
   for (int y = 0; y < font.cellHeight; ++y) {
     rows.push_back(font.glyphRow(character, y));
   }

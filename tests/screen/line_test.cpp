@@ -150,16 +150,15 @@ TEST_P(VerticalLines, MatchOneLinePerColumn) {
   EXPECT_EQ(screen.drawStringColour, expected.drawStringColour);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, VerticalLines,
-    testing::Values(ColumnBlockCase{"CellBox", 31, 51, 31, 51},
-                    ColumnBlockCase{"LastCellBox", 619, 639, 451, 471},
-                    ColumnBlockCase{"UpsideDown", 100, 110, 60, 40},
-                    ColumnBlockCase{"ClippedOnEverySide", -5, 700, -10, 490},
-                    ColumnBlockCase{"OffScreen", 650, 660, 10, 20},
-                    ColumnBlockCase{"HalfPixelColumns", 10.5F, 20.5F, 5, 9},
-                    ColumnBlockCase{"OneColumn", 7, 7, 3, 3}),
-    testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(Table, VerticalLines,
+                         testing::Values(ColumnBlockCase{"CellBox", 31, 51, 31, 51},
+                                         ColumnBlockCase{"LastCellBox", 619, 639, 451, 471},
+                                         ColumnBlockCase{"UpsideDown", 100, 110, 60, 40},
+                                         ColumnBlockCase{"ClippedOnEverySide", -5, 700, -10, 490},
+                                         ColumnBlockCase{"OffScreen", 650, 660, 10, 20},
+                                         ColumnBlockCase{"HalfPixelColumns", 10.5F, 20.5F, 5, 9},
+                                         ColumnBlockCase{"OneColumn", 7, 7, 3, 3}),
+                         testing_support::CaseName());
 
 }  // namespace
 }  // namespace duomaze

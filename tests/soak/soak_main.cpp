@@ -34,9 +34,9 @@ class RandomKeys final : public GameObserver {
       throw OutOfPasses{};
     }
     --passesLeft_;
-    static constexpr const char* kKeys[] = {"8", "2", "4", "6", "7", "9", "1", "3", "5",
-                                            "w", "x", "a", "d", "q", "e", "y", "c", "s",
-                                            "\0H", "\0P", "\0K", "\0M", "z", "A"};
+    static constexpr const char* kKeys[] = {"8", "2", "4",   "6",   "7",   "9",   "1", "3",
+                                            "5", "w", "x",   "a",   "d",   "q",   "e", "y",
+                                            "c", "s", "\0H", "\0P", "\0K", "\0M", "z", "A"};
     std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(kKeys)) - 1 + 8);
     const int key = pick(random_);
     if (key < static_cast<int>(std::size(kKeys))) {
@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
     }
   }
   const long endPeak = peakResidentKilobytes();
-  std::printf("soak: %ld passes in %ld games; peak memory %ld kB after the first 1%%, %ld kB at "
-              "the end (bound: +%ld kB)\n",
-              totalPasses, games, startPeak, endPeak, kAllowedGrowthKilobytes);
+  std::printf(
+      "soak: %ld passes in %ld games; peak memory %ld kB after the first 1%%, %ld kB at "
+      "the end (bound: +%ld kB)\n",
+      totalPasses, games, startPeak, endPeak, kAllowedGrowthKilobytes);
   return endPeak - startPeak <= kAllowedGrowthKilobytes ? 0 : 1;
 }

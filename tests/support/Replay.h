@@ -43,7 +43,7 @@ inline ReplayRun runReplay(const TempFolder& scratch, std::vector<std::string> a
   const std::filesystem::path out = scratch.path() / "stdout.txt";
   const std::filesystem::path err = scratch.path() / "stderr.txt";
   if (!keyScript.empty()) {
-    arguments.push_back("--keys");
+    arguments.emplace_back("--keys");
     arguments.push_back(scratch.write("keys.txt", keyScript).string());
   }
   std::string command = shellQuoted(DUOMAZE_REPLAY_PATH) + " --trace " + shellQuoted(trace);

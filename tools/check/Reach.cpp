@@ -69,8 +69,8 @@ CellPosition positionOf(GridCell cell) {
   return {static_cast<float>(cell.column), static_cast<float>(cell.row)};
 }
 
-std::array<std::int16_t, MazeGrid::kSize * MazeGrid::kSize> DistanceMap::initial() {
-  std::array<std::int16_t, MazeGrid::kSize * MazeGrid::kSize> steps{};
+std::array<std::int16_t, DistanceMap::kCells> DistanceMap::initial() {
+  std::array<std::int16_t, kCells> steps{};
   steps.fill(kNoRoute);
   return steps;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -28,14 +29,15 @@ inline constexpr std::array<GridCell, 8> kPlayerSteps = {
 class DistanceMap {
  public:
   static constexpr std::int16_t kNoRoute = -1;
+  static constexpr std::size_t kCells = std::size_t{MazeGrid::kSize} * MazeGrid::kSize;
 
   [[nodiscard]] std::int16_t at(GridCell cell) const;
   [[nodiscard]] bool reaches(GridCell cell) const { return at(cell) != kNoRoute; }
   void set(GridCell cell, std::int16_t steps);
 
  private:
-  std::array<std::int16_t, MazeGrid::kSize* MazeGrid::kSize> steps_ = initial();
-  static std::array<std::int16_t, MazeGrid::kSize * MazeGrid::kSize> initial();
+  std::array<std::int16_t, kCells> steps_ = initial();
+  static std::array<std::int16_t, kCells> initial();
 };
 
 // Players step in eight directions, stay in the field, are stopped only by walls, pass

@@ -107,7 +107,7 @@ std::vector<std::uint8_t> squeezeGlyph(std::span<const std::uint8_t> tall, int t
       tall.begin());
   std::vector<std::uint8_t> ink(tall.begin() + static_cast<std::ptrdiff_t>(top),
                                 tall.begin() + bottom + 1);
-  const auto fitting = static_cast<std::size_t>(shortBaseline + 1);
+  const auto fitting = static_cast<std::size_t>(shortBaseline) + 1;
   while (ink.size() > fitting) {
     // The longest run of repeated rows loses a row; without repeats, the two neighbouring rows
     // that differ in the fewest pixels become one.
@@ -142,7 +142,7 @@ std::vector<std::uint8_t> squeezeGlyph(std::span<const std::uint8_t> tall, int t
   const int shortBottom =
       std::clamp(shortBaseline - floorHalf(tallBaseline - bottom), rows - 1, shortHeight - 1);
   std::copy(ink.begin(), ink.end(),
-            squeezed.begin() + static_cast<std::ptrdiff_t>(shortBottom - rows + 1));
+            squeezed.begin() + (static_cast<std::ptrdiff_t>(shortBottom) - rows + 1));
   return squeezed;
 }
 

@@ -70,11 +70,12 @@ void readGlyphs(ByteReader& reader, PsfFont& font, std::size_t count, std::size_
 // One UTF-8 character of a PSF2 table entry.
 char32_t readUtf8(ByteReader& reader) {
   const std::uint8_t lead = reader.byte();
-  int continuation = 0;
-  char32_t value = 0;
   if (lead < 0x80) {
     return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
+  }
+  int continuation = 0;
+  char32_t value = 0;
+  if ((lead & 0xE0) == 0xC0) {
     continuation = 1;
     value = lead & 0x1Fu;
   } else if ((lead & 0xF0) == 0xE0) {

@@ -22,7 +22,8 @@ struct Picture {
   int height = 0;
   std::vector<Rgb> pixels;
   [[nodiscard]] Rgb at(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y * width + x)];
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
   }
 };
 
@@ -37,7 +38,7 @@ Picture readPng(const std::filesystem::path& path) {
   image.format = PNG_FORMAT_RGB;
   picture.width = static_cast<int>(image.width);
   picture.height = static_cast<int>(image.height);
-  picture.pixels.resize(static_cast<std::size_t>(picture.width * picture.height));
+  picture.pixels.resize(std::size_t{image.width} * image.height);
   png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr);
   return picture;
 }

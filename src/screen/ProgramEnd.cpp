@@ -1,6 +1,6 @@
 #include "screen/ProgramEnd.h"
 
-#include "screen/Cp437.h"
+#include "platform/text/Cp437.h"
 #include "screen/TextOutput.h"
 
 namespace duomaze {

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "screen/Font.h"
+#include "platform/text/Font.h"
 #include "screen/Numbers.h"
 #include "screen/RuntimeError.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/sdl/KeyMapping.h"
+#include "platform/keys/KeyMapping.h"
 
 namespace duomaze {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/HeadlessHost.h"
-#include "screen/Cp437.h"
+#include "platform/text/Cp437.h"
 #include "screen/Graphics.h"
 #include "screen/ProgramEnd.h"
 #include "screen/Prompt.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessHost.h"
-#include "screen/Font.h"
+#include "platform/text/Font.h"
 #include "screen/Graphics.h"
 #include "screen/RuntimeError.h"
 #include "screen/TextOutput.h"

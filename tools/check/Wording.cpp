@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "screen/Cp437.h"
+#include "platform/text/Cp437.h"
 #include "screen/RuntimeError.h"
 
 namespace duomaze {

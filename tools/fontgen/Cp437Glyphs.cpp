@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "screen/Cp437.h"
+#include "platform/text/Cp437.h"
 
 namespace duomaze {
 namespace {

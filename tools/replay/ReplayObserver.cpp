@@ -6,7 +6,7 @@
 
 #include "replay/KeyScript.h"
 #include "replay/PngWriter.h"
-#include "screen/Cp437.h"
+#include "platform/text/Cp437.h"
 #include "screen/RuntimeError.h"
 
 namespace duomaze {

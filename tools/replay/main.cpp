@@ -9,7 +9,7 @@
 #include "replay/PngWriter.h"
 #include "replay/ReplayObserver.h"
 #include "replay/ReplayOptions.h"
-#include "screen/Cp437.h"
+#include "platform/text/Cp437.h"
 #include "screen/Services.h"
 
 namespace {

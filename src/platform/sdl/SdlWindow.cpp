@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/sdl/FramePresentation.h"
-#include "platform/sdl/KeyMapping.h"
+#include "platform/keys/KeyMapping.h"
 #include "platform/sdl/SdlHost.h"
 
 namespace duomaze {

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "platform/sdl/KeyMapping.h"
-#include "screen/Cp437.h"
+#include "platform/keys/KeyMapping.h"
+#include "platform/text/Cp437.h"
 
 namespace duomaze {
 namespace {

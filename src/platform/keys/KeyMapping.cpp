@@ -1,9 +1,9 @@
-#include "platform/sdl/KeyMapping.h"
+#include "platform/keys/KeyMapping.h"
 
 #include <array>
 #include <optional>
 
-#include "screen/Cp437.h"
+#include "platform/text/Cp437.h"
 
 namespace duomaze {
 namespace {

@@ -1,4 +1,4 @@
-#include "screen/Cp437.h"
+#include "platform/text/Cp437.h"
 
 #include <array>
 

@@ -88,7 +88,7 @@ char32_t nextCodePoint(std::string_view utf8, std::size_t& at) {
   return codePoint;
 }
 
-bool isKeypadKey(int usage) {
+bool isKeypadUsage(int usage) {
   return usage >= usb::kKeypad1 && usage <= usb::kKeypadPeriod;
 }
 
@@ -132,12 +132,25 @@ std::vector<std::string> keyStringsForText(std::string_view utf8) {
 
 KeyAction::Kind KeyTranslator::keyDown(const KeyDown& key, KeySink* keys) {
   release(keys);
+  dropNextText_ = false;
   KeyAction action = actionForKeyDown(key);
+  if (action.kind == KeyAction::Kind::ToggleFullScreen) {
+    return action.kind;
+  }
+  if (playing_ && bindings_) {
+    if (const std::optional<Action> bound = bindings_->actionOf(key.keyCode)) {
+      if (keys != nullptr) {
+        keys->keyPressed(actionKeyString(*bound));
+      }
+      dropNextText_ = mayTypeText(key.keyCode);
+      return KeyAction::Kind::Press;
+    }
+  }
   if (action.kind == KeyAction::Kind::Press) {
-    if (isKeypadKey(key.usage)) {
+    if (isKeypadUsage(key.usage)) {
       pendingKeypadKey_ = std::move(action.keyString);
-    } else if (keys != nullptr) {
-      keys->keyPressed(action.keyString);
+    } else {
+      give(action.keyString, keys);
     }
   }
   return action.kind;
@@ -145,11 +158,12 @@ KeyAction::Kind KeyTranslator::keyDown(const KeyDown& key, KeySink* keys) {
 
 void KeyTranslator::text(std::string_view utf8, KeySink* keys) {
   pendingKeypadKey_.reset();
-  if (keys == nullptr) {
+  if (dropNextText_) {
+    dropNextText_ = false;
     return;
   }
   for (const std::string& press : keyStringsForText(utf8)) {
-    keys->keyPressed(press);
+    give(press, keys);
   }
 }
 
@@ -158,10 +172,17 @@ void KeyTranslator::endOfEvents(KeySink* keys) {
 }
 
 void KeyTranslator::release(KeySink* keys) {
-  if (pendingKeypadKey_ && keys != nullptr) {
-    keys->keyPressed(*pendingKeypadKey_);
+  if (pendingKeypadKey_) {
+    give(*pendingKeypadKey_, keys);
   }
   pendingKeypadKey_.reset();
+}
+
+void KeyTranslator::give(std::string_view keyString, KeySink* keys) const {
+  if (keys == nullptr || (playing_ && bindings_ && isPlayKeyString(keyString))) {
+    return;
+  }
+  keys->keyPressed(keyString);
 }
 
 bool isModifierKey(int usage) {

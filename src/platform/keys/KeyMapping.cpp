@@ -136,7 +136,9 @@ KeyAction::Kind KeyTranslator::keyDown(const KeyDown& key, KeySink* keys) {
   release(keys);
   dropNextText_ = false;
   KeyAction action = actionForKeyDown(key);
-  if (action.kind == KeyAction::Kind::ToggleFullScreen) {
+  // The window's own keys are never bound.
+  if (action.kind == KeyAction::Kind::ToggleFullScreen ||
+      action.kind == KeyAction::Kind::Screenshot || key.usage == usb::kF12) {
     return action.kind;
   }
   if (playing_ && bindings_) {

@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/keys/KeyMapping.h"
+
 namespace duomaze {
 namespace {
 
@@ -111,6 +113,10 @@ std::optional<ParsedLine> parseLine(std::string_view line, int number, std::stri
                           "Escape, Space, F5, Right Ctrl)");
       return std::nullopt;
     }
+    if (*key == usageKey(usb::kF12)) {
+      warning = prefix + "F12 is the window's screenshot key and cannot be bound";
+      return std::nullopt;
+    }
     parsed.keys.push_back(*key);
   }
   return parsed;
@@ -201,7 +207,7 @@ LoadedKeys loadKeys(const KeyBindings& preset, const std::optional<std::filesyst
   if (status.type() == std::filesystem::file_type::not_found) {
     return loaded;
   }
-  const std::string unreadable = "cannot read " + path->string() + ": ";
+  const std::string unreadable = "keys.conf: cannot read " + path->string() + ": ";
   const std::string fallBack = "; the keys stay as the preset has them";
   if (status.type() == std::filesystem::file_type::directory) {
     loaded.warnings.push_back(unreadable + "it is a folder" + fallBack);

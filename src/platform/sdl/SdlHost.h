@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Host.h"
+#include "platform/keys/KeyBindings.h"
 
 namespace duomaze {
 
@@ -25,6 +26,8 @@ struct DesktopOptions {
   bool fullScreen = false;
   // Lines typed at the console before the player types anything, echoed as if typed.
   std::vector<std::string> typedAhead;
+  // The keys of play; the prompt takes typed text whatever they are.
+  KeyBindings keys = keyPreset("classic").value();
 };
 
 // The desktop host: one window for the text screen and the graphics modes (or the terminal

@@ -56,7 +56,12 @@ std::optional<int> scanCodeOf(const KeyDown& key) {
   return std::nullopt;
 }
 
-// Decodes one UTF-8 sequence at `at`, advancing past it; malformed bytes give U+FFFD.
+bool isKeypadUsage(int usage) {
+  return usage >= usb::kKeypad1 && usage <= usb::kKeypadPeriod;
+}
+
+}  // namespace
+
 char32_t nextCodePoint(std::string_view utf8, std::size_t& at) {
   constexpr char32_t kReplacement = 0xFFFD;
   const auto lead = static_cast<unsigned char>(utf8[at++]);
@@ -85,12 +90,6 @@ char32_t nextCodePoint(std::string_view utf8, std::size_t& at) {
   }
   return codePoint;
 }
-
-bool isKeypadUsage(int usage) {
-  return usage >= usb::kKeypad1 && usage <= usb::kKeypadPeriod;
-}
-
-}  // namespace
 
 KeyAction actionForKeyDown(const KeyDown& key) {
   const bool enter = key.usage == usb::kEnter || key.usage == usb::kKeypadEnter;

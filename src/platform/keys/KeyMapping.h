@@ -100,6 +100,9 @@ class KeyTranslator {
   bool dropNextText_ = false;
 };
 
+// Decodes one UTF-8 sequence at `at`, advancing past it; malformed bytes give U+FFFD.
+[[nodiscard]] char32_t nextCodePoint(std::string_view utf8, std::size_t& at);
+
 // The key presses of typed text: one code page 437 character each; characters the code page
 // lacks give none.
 [[nodiscard]] std::vector<std::string> keyStringsForText(std::string_view utf8);

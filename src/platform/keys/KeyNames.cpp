@@ -79,33 +79,10 @@ std::optional<char32_t> singleCharacter(std::string_view text) {
   if (text.empty()) {
     return std::nullopt;
   }
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  char32_t codePoint = 0;
-  if (lead < 0x80) {
-    length = 1;
-    codePoint = lead;
-  } else if (lead >= 0xC2 && lead < 0xE0) {
-    length = 2;
-    codePoint = lead & 0x1FU;
-  } else if (lead >= 0xE0 && lead < 0xF0) {
-    length = 3;
-    codePoint = lead & 0x0FU;
-  } else if (lead >= 0xF0 && lead < 0xF5) {
-    length = 4;
-    codePoint = lead & 0x07U;
-  } else {
+  std::size_t at = 0;
+  const char32_t codePoint = nextCodePoint(text, at);
+  if (at != text.size() || codePoint == 0xFFFD) {
     return std::nullopt;
-  }
-  if (text.size() != length) {
-    return std::nullopt;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0U) != 0x80U) {
-      return std::nullopt;
-    }
-    codePoint = (codePoint << 6U) | (byte & 0x3FU);
   }
   return codePoint;
 }

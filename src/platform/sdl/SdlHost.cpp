@@ -101,8 +101,12 @@ SdlHost::SdlHost(DesktopOptions options)
 void SdlHost::openWindow() {
   window_ = SdlWindow::open();
   window_->setKeyBindings(options_.keys);
-  pads_ = std::make_unique<SdlPads>(
-      [this](const std::string& line) { console_.writeError("duomaze: " + line + "\n"); });
+  // Who a pad plays shows in the title too, for a game started from a menu, without a terminal.
+  pads_ = std::make_unique<SdlPads>([this](const std::string& line) {
+    console_.writeError("duomaze: " + line + "\n");
+    window_->setTitle(std::string(kTitle) + " - " + line);
+    titleReset_ = PacingClock::now() + kTitleNoticeTime;
+  });
   if (options_.fullScreen) {
     const std::string warning = window_->enterFullScreen();
     if (!warning.empty()) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <string_view>
 #include <vector>
 
 namespace duomaze {
@@ -31,6 +32,16 @@ struct OpenPad {
 
 PadTime now() {
   return std::chrono::duration_cast<PadTime>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+// A device's name as it reports it, in quotes; control bytes in it could drive the terminal.
+std::string quotedName(const char* name) {
+  std::string quoted = "\"";
+  for (const char c : std::string_view(name != nullptr ? name : "unnamed")) {
+    const auto byte = static_cast<unsigned char>(c);
+    quoted.push_back(byte < 0x20 || byte == 0x7F ? '?' : c);
+  }
+  return quoted + "\"";
 }
 
 std::string playerName(std::optional<int> player) {
@@ -105,18 +116,17 @@ void SdlPads::Parts::findNewPads() {
         std::ranges::find(unmapped, id) != unmapped.end()) {
       continue;
     }
-    const char* deviceName = SDL_JoystickNameForIndex(index);
-    const std::string name = deviceName != nullptr ? deviceName : "unnamed joystick";
+    const std::string name = quotedName(SDL_JoystickNameForIndex(index));
     if (SDL_IsGameController(index) != SDL_TRUE) {
       unmapped.push_back(id);
-      report("joystick \"" + name +
-             "\" is not used: SDL has no game controller mapping for it (a mapping can be "
+      report("joystick " + name +
+             " is not used: SDL has no game controller mapping for it (a mapping can be "
              "given in the environment variable SDL_GAMECONTROLLERCONFIG)");
       continue;
     }
     OpenPad pad;
     pad.id = id;
-    pad.name = "\"" + name + "\"";
+    pad.name = name;
     pad.controller.reset(SDL_GameControllerOpen(index));
     if (!pad.controller) {
       unmapped.push_back(id);

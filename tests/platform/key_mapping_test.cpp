@@ -158,14 +158,19 @@ TEST(BoundKeysTest, BoundKeyGivesItsActionsKeyStringAndNotItsText) {
   KeyTranslator translator = playing("laptop");
   translator.keyDown(down(usb::kA + 20, 'u'), &sink);  // the U key: player 1 up-left
   translator.text("u", &sink);
-  translator.keyDown(down(usb::kA + 22, 'w'), &sink);  // Shift+W still moves player 2
+  translator.keyDown(down(usb::kA + 22, 'w'), &sink);  // player 2 up
+  translator.text("w", &sink);
+  // Shift or Caps Lock type W, which moves nobody, as it never did.
+  translator.keyDown(down(usb::kA + 22, 'w'), &sink);
   translator.text("W", &sink);
+  translator.keyDown(down(usb::kA + 22, 'w'), &sink);  // Ctrl+W types nothing
+  translator.keyDown(down(usb::kEscape, 27), &sink);   // no text of its own: at once
   translator.keyDown(down(usb::kA + 25, 'z'), &sink);  // unbound, and no key of the game
   translator.text("z", &sink);
   translator.keyDown(down(54, ','), &sink);  // the comma: player 1 down
   translator.text(",", &sink);
   translator.endOfEvents(&sink);
-  EXPECT_EQ(sink.presses, (std::vector<std::string>{"7", "w", "z", ext(80)}));
+  EXPECT_EQ(sink.presses, (std::vector<std::string>{"7", "w", "W", "\x1b", "z", ext(80)}));
 }
 
 TEST(BoundKeysTest, KeypadGivesPlayerOnesMovesWithNumLockOnOrOff) {
@@ -223,14 +228,6 @@ TEST(TextKeysTest, EachCharacterIsOnePressInCodePage437) {
                               "x"),
             std::vector<std::string>{"x"});                          // malformed
   EXPECT_EQ(keyStringsForText("\xc3"), std::vector<std::string>{});  // cut short
-}
-
-TEST(TypedLineTest, ConvertsToCodePage437) {
-  EXPECT_EQ(utf8ToCp437("1000000", '?'), "1000000");
-  EXPECT_EQ(utf8ToCp437("gr\xc3\xbc\xc3\x9f", '?'), "gr\x81\xe1");
-  EXPECT_EQ(utf8ToCp437("5\xe2\x82\xac", '?'), "5?");
-  EXPECT_EQ(utf8ToCp437("\t1", '?'), "\t1");
-  EXPECT_EQ(utf8ToCp437("\xe2\x82", '?'), "?");
 }
 
 }  // namespace

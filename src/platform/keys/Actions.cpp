@@ -4,11 +4,10 @@
 #include <cstddef>
 
 #include "platform/keys/AsciiCase.h"
+#include "platform/keys/KeyStrings.h"
 
 namespace duomaze {
 namespace {
-
-using namespace std::string_view_literals;
 
 struct ActionInfo {
   std::string_view name;
@@ -18,10 +17,10 @@ struct ActionInfo {
 };
 
 constexpr std::array<ActionInfo, kActionCount> kActionInfo = {{
-    {"p1-up", "\0H"sv},
-    {"p1-down", "\0P"sv},
-    {"p1-left", "\0K"sv},
-    {"p1-right", "\0M"sv},
+    {"p1-up", keys::kUp},
+    {"p1-down", keys::kDown},
+    {"p1-left", keys::kLeft},
+    {"p1-right", keys::kRight},
     {"p1-up-left", "7"},
     {"p1-up-right", "9"},
     {"p1-down-left", "1"},
@@ -34,7 +33,7 @@ constexpr std::array<ActionInfo, kActionCount> kActionInfo = {{
     {"p2-up-right", "e"},
     {"p2-down-left", "y"},
     {"p2-down-right", "c"},
-    {"give-up", "\x1b"},
+    {"give-up", keys::kEscape},
 }};
 
 // The key strings the game moves a player by that no action gives: the second key of each

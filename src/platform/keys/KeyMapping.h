@@ -98,10 +98,14 @@ class KeyTranslator {
   std::optional<std::string> pendingKeypadKey_;
   // A bound key went down: the text it types, which comes next, is not the game's.
   bool dropNextText_ = false;
+  // A bound key that types a character went down: it gives its action if it types that very
+  // character next.
+  struct PendingBound {
+    Action action;
+    KeyCode key;
+  };
+  std::optional<PendingBound> pendingBound_;
 };
-
-// Decodes one UTF-8 sequence at `at`, advancing past it; malformed bytes give U+FFFD.
-[[nodiscard]] char32_t nextCodePoint(std::string_view utf8, std::size_t& at);
 
 // The key presses of typed text: one code page 437 character each; characters the code page
 // lacks give none.
@@ -109,9 +113,5 @@ class KeyTranslator {
 
 // Shift, Control, Alt, the logo keys and the lock keys: they give no key press of their own.
 [[nodiscard]] bool isModifierKey(int usage);
-
-// A typed line in code page 437; characters the code page lacks become `unmappable`, and so
-// do malformed UTF-8 bytes.
-[[nodiscard]] std::string utf8ToCp437(std::string_view utf8, char unmappable);
 
 }  // namespace duomaze

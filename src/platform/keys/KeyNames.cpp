@@ -4,6 +4,7 @@
 
 #include "platform/keys/AsciiCase.h"
 #include "platform/keys/KeyMapping.h"
+#include "platform/text/Cp437.h"
 
 namespace duomaze {
 namespace {
@@ -80,8 +81,8 @@ std::optional<char32_t> singleCharacter(std::string_view text) {
     return std::nullopt;
   }
   std::size_t at = 0;
-  const char32_t codePoint = nextCodePoint(text, at);
-  if (at != text.size() || codePoint == 0xFFFD) {
+  const std::optional<char32_t> codePoint = decodeUtf8(text, at);
+  if (at != text.size()) {
     return std::nullopt;
   }
   return codePoint;

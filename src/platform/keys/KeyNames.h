@@ -35,6 +35,11 @@ inline constexpr KeyCode kUsageKeyBit = KeyCode{1} << 30;
 // True for the keypad's keys, which type digits with NumLock on.
 [[nodiscard]] bool isKeypadKey(KeyCode key);
 
+// True for a key that types the character it is named by (not Escape, Return and the like).
+[[nodiscard]] constexpr bool typesItsOwnCharacter(KeyCode key) {
+  return key >= ' ' && key != 0x7F && (key & kUsageKeyBit) == 0;
+}
+
 // True for a key that may type text: a character key or a keypad key.
 [[nodiscard]] bool mayTypeText(KeyCode key);
 

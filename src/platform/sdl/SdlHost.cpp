@@ -100,7 +100,9 @@ SdlHost::SdlHost(DesktopOptions options)
 
 void SdlHost::openWindow() {
   window_ = SdlWindow::open();
-  window_->setKeyBindings(options_.keys);
+  if (options_.keys) {
+    window_->setKeyBindings(*options_.keys);
+  }
   // Who a pad plays shows in the title too, for a game started from a menu, without a terminal.
   pads_ = std::make_unique<SdlPads>([this](const std::string& line) {
     console_.writeError("duomaze: " + line + "\n");

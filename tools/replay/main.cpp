@@ -5,11 +5,12 @@
 #include <iostream>
 
 #include "game/RunGame.h"
+#include "platform/folder/GameFolder.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/text/Cp437.h"
 #include "replay/PngWriter.h"
 #include "replay/ReplayObserver.h"
 #include "replay/ReplayOptions.h"
-#include "platform/text/Cp437.h"
 #include "screen/Services.h"
 
 namespace {
@@ -31,6 +32,11 @@ int main(int argc, char** argv) {
     return kUnusableArguments;
   }
   const ReplayOptions& options = *parsed.options;
+  const GameFolderResult gameFolder = findGameFolder(standardGameFolderPlaces(options.dir));
+  if (!gameFolder.choice) {
+    std::cerr << "duomaze-replay: " << gameFolder.error << '\n';
+    return kUnusableArguments;
+  }
 
   std::ofstream traceFile;
   if (options.trace) {
@@ -45,7 +51,7 @@ int main(int argc, char** argv) {
   for (const std::string& line : options.speedLines) {
     host.typeLine(line);
   }
-  Services services(host, options.dir);
+  Services services(host, gameFolder.choice->folder);
   ReplayObserver observer(options, host, services, options.trace ? &traceFile : nullptr);
 
   int status = 0;

@@ -9,9 +9,10 @@ set(CPACK_PACKAGE_VENDOR "The duomaze developers")
 set(CPACK_PACKAGE_CONTACT ${DUOMAZE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# CPack writes the summary as the Description line and the text below it as the long
+# description.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-player maze game for one keyboard")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "two-player maze game for one keyboard
-duomaze is a faithful port of a VGA-era PC maze game. Two people at one
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "duomaze is a faithful port of a VGA-era PC maze game. Two people at one
 keyboard lead their figures through a maze of walls to an exit, one with the
 cursor keys or the numeric keypad, the other with the letter keys. Up to three
 monsters wander the maze and chase the nearer player; every monster step onto a

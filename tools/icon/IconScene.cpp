@@ -24,7 +24,7 @@ struct View {
   // the bonus item and the exit.
   if (size < 96) {
     const int scale = size / 24;
-    return {47, 49, size / scale, scale};
+    return {47, 50, size / scale, scale};
   }
   const int scale = size / 64;
   return {41, 41, size / scale, scale};

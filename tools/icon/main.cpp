@@ -4,7 +4,7 @@
 
 #include "icon/IconScene.h"
 #include "platform/headless/HeadlessHost.h"
-#include "replay/PngWriter.h"
+#include "platform/png/PngWriter.h"
 #include "screen/RuntimeError.h"
 
 int main(int argc, char** argv) {

@@ -1,9 +1,8 @@
-#include "icon/IconScene.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "icon/IconScene.h"
 #include "platform/headless/HeadlessHost.h"
 
 namespace duomaze {

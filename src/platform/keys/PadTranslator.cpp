@@ -28,15 +28,15 @@ double angleBetween(double a, double b) {
 
 // The D-pad's direction; opposite buttons held together cancel out.
 Direction dpadDirection(const std::array<bool, 4>& dpad) {
-  const int vertical = static_cast<int>(dpad[1]) - static_cast<int>(dpad[0]);
-  const int horizontal = static_cast<int>(dpad[3]) - static_cast<int>(dpad[2]);
+  // Rows and columns of the table below: 0 up or left, 1 neither, 2 down or right.
+  const std::size_t row = std::size_t{1} + (dpad[1] ? 1U : 0U) - (dpad[0] ? 1U : 0U);
+  const std::size_t column = std::size_t{1} + (dpad[3] ? 1U : 0U) - (dpad[2] ? 1U : 0U);
   constexpr std::array<std::array<Direction, 3>, 3> kByOffset = {{
       {Direction::UpLeft, Direction::Up, Direction::UpRight},
       {Direction::Left, Direction::None, Direction::Right},
       {Direction::DownLeft, Direction::Down, Direction::DownRight},
   }};
-  return kByOffset[static_cast<std::size_t>(vertical + 1)]
-                  [static_cast<std::size_t>(horizontal + 1)];
+  return kByOffset[row][column];
 }
 
 bool isMenuButton(PadButton button) {

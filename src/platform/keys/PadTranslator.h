@@ -61,9 +61,9 @@ class PadTranslator {
 
   // With `out` null the pad's state follows the event but no press is given (the game is not
   // in play).
-  void button(PadId pad, PadButton which, bool down, PadTime now, PadOutput* out);
+  void button(PadId id, PadButton which, bool down, PadTime now, PadOutput* out);
   // Where the left stick stands, each axis -32768 (left, up) to 32767 (right, down).
-  void stick(PadId pad, int x, int y, PadTime now, PadOutput* out);
+  void stick(PadId id, int x, int y, PadTime now, PadOutput* out);
   // Gives the repeats and the giving up that are due by `now`.
   void tick(PadTime now, PadOutput* out);
 

@@ -77,6 +77,12 @@ TEST(KeyPresetTest, ClassicGivesTheGamesOwnKeysAndLaptopAddsAKeypadOnLetters) {
   EXPECT_EQ(keyPreset("qwerty"), std::nullopt);
 }
 
+const std::string kActionsHint =
+    " (actions: p1-up, p1-down, p1-left, p1-right, p1-up-left, p1-up-right, p1-down-left, "
+    "p1-down-right, the same with p2-, and give-up)";
+const std::string kKeyNamesHint =
+    " (names as SDL gives them: U, \",\", Up, Keypad 8, Escape, Space, F5, Right Ctrl)";
+
 struct ConfigCase {
   const char* name;
   std::string text;
@@ -138,11 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"K", Action::P1Down},
                     {"Down", std::nullopt}},
                    {"keys.conf:1: expected ACTION = KEY[, KEY...], found \"p1-up I\"",
-                    "keys.conf:2: unknown action \"p3-up\" (actions: p1-up, p1-down, p1-left, "
-                    "p1-right, p1-up-left, p1-up-right, p1-down-left, p1-down-right, the same with "
-                    "p2-, and give-up)",
-                    "keys.conf:3: unknown key name \"Keypad8\" (names as SDL gives them: U, \",\", "
-                    "Up, Keypad 8, Escape, Space, F5, Right Ctrl)",
+                    "keys.conf:2: unknown action \"p3-up\"" + kActionsHint,
+                    "keys.conf:3: unknown key name \"Keypad8\"" + kKeyNamesHint,
                     "keys.conf:4: a key name is missing after the last comma",
                     "keys.conf:5: expected a comma after the key \",\""}},
         ConfigCase{"LaterLineWinsAKeyBoundTwice",
@@ -163,8 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"ControlBytesAreNotEchoed",
                    std::string("p1-up = \x1b[2J\n", 13),
                    {{"Up", Action::P1Up}},
-                   {"keys.conf:1: unknown key name \"?[2J\" (names as SDL gives them: U, \",\", "
-                    "Up, Keypad 8, Escape, Space, F5, Right Ctrl)"}}),
+                   {"keys.conf:1: unknown key name \"?[2J\"" + kKeyNamesHint}}),
     [](const testing::TestParamInfo<ConfigCase>& param) { return std::string(param.param.name); });
 
 TEST(KeysConfigTest, PrintedBindingsReadBackTheSame) {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "platform/text/Cp437.h"
 #include "replay/KeyScript.h"
 #include "replay/PngWriter.h"
-#include "platform/text/Cp437.h"
 #include "screen/RuntimeError.h"
 
 namespace duomaze {

@@ -6,10 +6,10 @@
 
 #include "game/RunGame.h"
 #include "platform/headless/HeadlessHost.h"
+#include "platform/text/Cp437.h"
 #include "replay/PngWriter.h"
 #include "replay/ReplayObserver.h"
 #include "replay/ReplayOptions.h"
-#include "platform/text/Cp437.h"
 #include "screen/Services.h"
 
 namespace {

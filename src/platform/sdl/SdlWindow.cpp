@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/sdl/FramePresentation.h"
 #include "platform/keys/KeyMapping.h"
+#include "platform/sdl/FramePresentation.h"
 #include "platform/sdl/SdlHost.h"
 
 namespace duomaze {

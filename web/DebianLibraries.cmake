@@ -14,28 +14,28 @@ if(NOT EXISTS ${zlib_dir}/deflate.c OR NOT EXISTS ${png_dir}/pngwrite.c)
                       "run scripts/web-sources (scripts/web does so).")
 endif()
 
-add_library(duomaze_zlib STATIC
+add_library(duomaze_libz STATIC
   ${zlib_dir}/adler32.c ${zlib_dir}/compress.c ${zlib_dir}/crc32.c ${zlib_dir}/deflate.c
   ${zlib_dir}/infback.c ${zlib_dir}/inffast.c ${zlib_dir}/inflate.c ${zlib_dir}/inftrees.c
   ${zlib_dir}/trees.c ${zlib_dir}/uncompr.c ${zlib_dir}/zutil.c)
-target_include_directories(duomaze_zlib SYSTEM PUBLIC ${zlib_dir})
+target_include_directories(duomaze_libz SYSTEM PUBLIC ${zlib_dir})
 # Debian builds zlib with these, so the sources compile as they do there.
-target_compile_definitions(duomaze_zlib PRIVATE HAVE_UNISTD_H HAVE_STDARG_H)
-target_compile_options(duomaze_zlib PRIVATE -w)
-add_library(ZLIB::ZLIB ALIAS duomaze_zlib)
+target_compile_definitions(duomaze_libz PRIVATE HAVE_UNISTD_H HAVE_STDARG_H)
+target_compile_options(duomaze_libz PRIVATE -w)
+add_library(ZLIB::ZLIB ALIAS duomaze_libz)
 
 # libpng's configuration header as its own build generates it with the default options.
 set(png_config ${CMAKE_CURRENT_BINARY_DIR}/libpng-config/pnglibconf.h)
 configure_file(${png_dir}/scripts/pnglibconf.h.prebuilt ${png_config} COPYONLY)
-add_library(duomaze_png STATIC
+add_library(duomaze_libpng STATIC
   ${png_dir}/png.c ${png_dir}/pngerror.c ${png_dir}/pngget.c ${png_dir}/pngmem.c
   ${png_dir}/pngset.c ${png_dir}/pngtrans.c ${png_dir}/pngwio.c ${png_dir}/pngwrite.c
   ${png_dir}/pngwtran.c ${png_dir}/pngwutil.c)
-target_include_directories(duomaze_png SYSTEM PUBLIC ${png_dir} ${CMAKE_CURRENT_BINARY_DIR}/libpng-config)
-target_compile_definitions(duomaze_png PRIVATE PNG_ARM_NEON_OPT=0 PNG_INTEL_SSE_OPT=0)
-target_compile_options(duomaze_png PRIVATE -w)
-target_link_libraries(duomaze_png PUBLIC duomaze_zlib)
-add_library(PNG::PNG ALIAS duomaze_png)
+target_include_directories(duomaze_libpng SYSTEM PUBLIC ${png_dir} ${CMAKE_CURRENT_BINARY_DIR}/libpng-config)
+target_compile_definitions(duomaze_libpng PRIVATE PNG_ARM_NEON_OPT=0 PNG_INTEL_SSE_OPT=0)
+target_compile_options(duomaze_libpng PRIVATE -w)
+target_link_libraries(duomaze_libpng PUBLIC duomaze_libz)
+add_library(PNG::PNG ALIAS duomaze_libpng)
 
 # nlohmann-json and CLI11 are header-only Debian packages. The compiler must not see the rest
 # of /usr/include (the host's C library), so a folder of their two include folders stands in.

@@ -18,12 +18,11 @@
 // The page's side of the seam (index.html): it draws RGBA pictures into the canvas, queues the
 // keyboard events and shows what the game is doing: "prompt", "playing" or "ended".
 // NOLINTBEGIN
-EM_JS(void, duomazePresent, (const std::uint8_t* rgba, int width, int height), {
-  Module.duomazePresent(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
-});
+EM_JS(void, duomazePresent, (const std::uint8_t* rgba, int width, int height),
+      { Module.duomazePresent(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 EM_JS(int, duomazeNextEvent, (char* buffer, int size), {
   const event = Module.duomazeTakeEvent();
-  if (event === undefined) {
+  if (event == = undefined) {
     return 0;
   }
   stringToUTF8(event, buffer, size);
@@ -203,6 +202,8 @@ class BrowserHost final : public WebHost {
 
 }  // namespace
 
-std::unique_ptr<WebHost> makeWebHost() { return std::make_unique<BrowserHost>(); }
+std::unique_ptr<WebHost> makeWebHost() {
+  return std::make_unique<BrowserHost>();
+}
 
 }  // namespace duomaze

@@ -17,18 +17,21 @@
 
 // The page's side of the seam (index.html): it draws RGBA pictures into the canvas, queues the
 // keyboard events and shows what the game is doing: "prompt", "playing" or "ended".
+// The bodies are JavaScript, which clang-format would take for C++.
 // NOLINTBEGIN
+// clang-format off
 EM_JS(void, duomazePresent, (const std::uint8_t* rgba, int width, int height),
       { Module.duomazePresent(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 EM_JS(int, duomazeNextEvent, (char* buffer, int size), {
   const event = Module.duomazeTakeEvent();
-  if (event == = undefined) {
+  if (!event) {
     return 0;
   }
   stringToUTF8(event, buffer, size);
   return 1;
 });
 EM_JS(void, duomazeState, (const char* state), { Module.duomazeState(UTF8ToString(state)); });
+// clang-format on
 // NOLINTEND
 
 namespace duomaze {

@@ -13,6 +13,7 @@
 #include "platform/sdl/DelayPacing.h"
 #include "platform/sdl/FramePresentation.h"
 #include "platform/text/TextScreen.h"
+#include "platform/text/TypingSink.h"
 #include "platform/web/PageEvents.h"
 
 // The page's side of the seam (index.html): it draws RGBA pictures into the canvas, queues the
@@ -49,21 +50,6 @@ constexpr Milliseconds kStepMilliseconds =
 constexpr Milliseconds kChainWindow = 50.0;
 constexpr std::size_t kEventLimit = 256;
 
-// Key presses for the typing line of the text screen.
-class LineSink final : public KeySink {
- public:
-  explicit LineSink(TextScreen& screen) : screen_(screen) {}
-  void keyPressed(std::string_view keyString) override {
-    if (!line) {
-      line = screen_.type(keyString);
-    }
-  }
-  std::optional<std::string> line;
-
- private:
-  TextScreen& screen_;
-};
-
 class AnyKeySink final : public KeySink {
  public:
   void keyPressed(std::string_view /*keyString*/) override { pressed = true; }
@@ -80,7 +66,7 @@ class BrowserHost final : public WebHost {
   std::optional<std::string> readConsoleLine() override {
     textScreen_.beginLine();
     duomazeState("prompt");
-    LineSink sink(textScreen_);
+    TypingSink sink(textScreen_);
     while (!sink.line) {
       present();
       emscripten_sleep(static_cast<unsigned>(kFrameMilliseconds));

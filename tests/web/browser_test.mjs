@@ -1,7 +1,7 @@
 // The page in a real browser: Debian's Chromium, headless, loads it from a local server; the
 // speed is typed at the prompt; the canvas (the frame itself) must show the first maze screen
-// exactly as the native runner draws it; a few keys and Escape later, the closing screen must
-// show and stay. Also: the page opened as a file says how to serve it.
+// exactly as the native runner draws it, and again after two keys; after Escape the closing
+// screen must show and stay. Also: the page opened as a file says how to serve it.
 //
 //   node browser_test.mjs --page build/web --replay build/release/tools/duomaze-replay
 //                         --game build/release/game [--screenshot FILE]
@@ -44,6 +44,12 @@ const firstScreen = join(scratch, "first.png");
 const closingScreen = join(scratch, "closing.png");
 replay(["--speed", speed, "--max-passes", "1", "--shot", `1=${firstScreen}`], "");
 replay(["--speed", "0", "--final-shot", closingScreen], "1 esc\n");
+const afterKeys = [2, 3].map((pass) => {
+  const file = join(scratch, `keys${pass}.png`);
+  replay(["--speed", speed, "--max-passes", String(pass + 1), "--shot", `${pass + 1}=${file}`],
+         `${pass} up\n${pass + 1} w\n`);
+  return file;
+});
 
 const { server, address } = await serve(page);
 const chromium = await launchChromium();
@@ -72,11 +78,20 @@ try {
     await tab.screenshot({ path: options.screenshot });
   }
 
-  for (const key of ["ArrowUp", "KeyW", "Numpad6", "Escape"]) {
-    await tab.keyboard.press(key);
+  // Cursor up (a scan code) and w (a character), pressed during the first pass's delay, are
+  // polled in the next two passes; under a heavy load they may fall one pass later.
+  await tab.keyboard.press("ArrowUp");
+  await tab.keyboard.press("KeyW");
+  let moved = false;
+  const movedUntil = Date.now() + 9000;
+  while (!moved && Date.now() < movedUntil) {
+    moved = await canvasDifference(tab, afterKeys[0]) === 0 ||
+            await canvasDifference(tab, afterKeys[1]) === 0;
   }
+  check(moved, "cursor up and w move the players as in the native runner");
   check(await tab.evaluate(() => window.scrollY === 0 && window.scrollX === 0),
         "the game's keys do not scroll the page");
+  await tab.keyboard.press("Escape");
   await waitForState(tab, "ended", 20);
   check(await canvasDifference(tab, closingScreen) === 0, "the closing screen shows after Escape");
   await new Promise((done) => setTimeout(done, 1500));

@@ -115,8 +115,10 @@ class BrowserHost final : public WebHost {
     if (steps > 0) {
       lastDeadline_ = deadline;
     }
-    // Even without a delay the page must get its turn now and then, to draw and take keys.
-    if (now >= deadline && now - lastYield_ < kFrameMilliseconds) {
+    // The browser's timers count whole milliseconds: a shorter wait is left to the following
+    // delays, which continue from this deadline. Even so the page must get its turn now and
+    // then, to draw and take keys.
+    if (deadline - now < 1.0 && now - lastYield_ < kFrameMilliseconds) {
       return;
     }
     do {

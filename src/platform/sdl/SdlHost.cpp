@@ -8,6 +8,7 @@
 
 #include "platform/png/PngWriter.h"
 #include "platform/sdl/DelayPacing.h"
+#include "platform/sdl/FramePresentation.h"
 #include "platform/sdl/ScreenshotFile.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/TerminalConsole.h"
@@ -71,6 +72,7 @@ class SdlHost final : public DesktopHost {
   TerminalConsole console_;
   TextScreen text_;
   std::unique_ptr<SdlWindow> window_;
+  std::optional<FrameShow> frameShow_;
   const IndexedFrame* frame_ = nullptr;
   // The last graphics frame, kept on show after the program end gave back the console.
   std::optional<IndexedFrame> lastFrame_;
@@ -92,6 +94,8 @@ SdlHost::SdlHost(DesktopOptions options)
 
 void SdlHost::openWindow() {
   window_ = SdlWindow::open();
+  frameShow_.emplace([this](const IndexedFrame& frame) { return window_->present(frame); },
+                     [this](std::string_view report) { console_.writeError(report); });
   if (options_.fullScreen) {
     const std::string warning = window_->enterFullScreen();
     if (!warning.empty()) {
@@ -127,8 +131,8 @@ WindowEvents SdlHost::tick(KeySink* keys) {
 }
 
 void SdlHost::presentNow() {
-  if (window_ && frame_ != nullptr) {
-    window_->present(*frame_);
+  if (frameShow_ && frame_ != nullptr) {
+    frameShow_->show(*frame_);
   }
   nextFrame_ = PacingClock::now() + kFrameInterval;
 }

@@ -35,7 +35,8 @@ class SdlWindow {
   // Drops the key events that are waiting, so that only keys pressed from now on count.
   void dropWaitingKeys();
   // Shows the frame, unless it is the one already on show and the window needs no repaint.
-  void present(const IndexedFrame& frame);
+  // Returns what failed, or the empty text; after a failure the next call draws again.
+  [[nodiscard]] std::string present(const IndexedFrame& frame);
   void setTitle(const std::string& title);
   // Switches to full screen; returns a warning when that fails, and the window stays.
   std::string enterFullScreen();

@@ -8,6 +8,7 @@
 
 #include "platform/png/PngWriter.h"
 #include "platform/sdl/DelayPacing.h"
+#include "platform/sdl/EndSignals.h"
 #include "platform/sdl/FramePresentation.h"
 #include "platform/sdl/ScreenshotFile.h"
 #include "platform/sdl/SdlWindow.h"
@@ -105,6 +106,7 @@ void SdlHost::openWindow() {
 }
 
 WindowEvents SdlHost::tick(KeySink* keys) {
+  throwIfSignalled();
   if (!window_ || closed_) {
     return {};
   }

@@ -44,6 +44,8 @@ struct VideoSubsystem {
           "cannot open a window: no display (set DISPLAY or run from a desktop session)");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // SIGINT and SIGTERM end the program with their own status, not as a close request.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Presenting must never wait for the display: the game paces itself.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -69,13 +69,12 @@ std::string FileChannels::readLine(int channel) {
         carriageReturn != nullptr ? static_cast<std::size_t>(carriageReturn - start) : got;
     // Bytes of value 0 are dropped; a line beyond the text limit cannot be held by the
     // run-time library either.
-    const auto kept = static_cast<std::size_t>(std::count_if(
-        start, start + length, [](char c) { return c != '\0'; }));
+    const auto kept = static_cast<std::size_t>(
+        std::count_if(start, start + length, [](char c) { return c != '\0'; }));
     if (line.size() + kept > kMaxTextLength) {
       throw RuntimeError(kIllegalFunctionCall);
     }
-    std::copy_if(start, start + length, std::back_inserter(line),
-                 [](char c) { return c != '\0'; });
+    std::copy_if(start, start + length, std::back_inserter(line), [](char c) { return c != '\0'; });
     open.position += length;
     if (carriageReturn != nullptr) {
       ++open.position;

@@ -1,8 +1,8 @@
-#include "screen/FileSource.h"
-#include "screen/RuntimeError.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "screen/FileSource.h"
+#include "screen/RuntimeError.h"
 
 namespace duomaze {
 

@@ -78,7 +78,8 @@ TEST(FrameShowTest, ABadFrameIsReportedOnceAndTheNextFrameTriesAgain) {
   EXPECT_EQ(shown, (std::vector<std::uint8_t>{0, 4, 6}));
   // One report for the run of three failures, one for the failure after a good frame.
   ASSERT_EQ(reports.size(), 2U);
-  EXPECT_EQ(reports[0], "duomaze: cannot show the screen: SDL_RenderCopy: lost; the game goes on\n");
+  EXPECT_EQ(reports[0],
+            "duomaze: cannot show the screen: SDL_RenderCopy: lost; the game goes on\n");
 }
 
 }  // namespace

@@ -32,15 +32,23 @@ std::string firstLineOf(FileChannels& files, std::string_view name) {
 class FileSourceTest : public testing::TestWithParam<MakeChannels> {};
 
 TEST_P(FileSourceTest, FindsExactNamesThenSingleLetterCaseMatches) {
-  const Contents contents{{"lvl01.dat", "one"},    {"Twice.dat", "1"}, {"TWICE.dat", "2"},
-                          {"LOST.PCX", "picture"}, {"\xe9t\xe9", "bytes"}};
+  const Contents contents{{"lvl01.dat", "one"},
+                          {"Twice.dat", "1"},
+                          {"TWICE.dat", "2"},
+                          {"LOST.PCX", "picture"},
+                          {"\xe9t\xe9", "bytes"}};
   TempFolder folder;
   FileChannels files(GetParam()(contents, folder));
-  const std::map<std::string, std::string> expected{
-      {"lvl01.dat", "one"},         {"LVL01.DAT", "one"},     {"lost.pcx", "picture"},
-      {"TWICE.dat", "2"},           {"twice.dat", "error 53"}, {"missing", "error 53"},
-      {"\xe9T\xe9", "bytes"},       {"", "error 52"},         {std::string("a\0b", 3), "error 64"},
-      {"nowhere/lvl01.dat", "error 76"}};
+  const std::map<std::string, std::string> expected{{"lvl01.dat", "one"},
+                                                    {"LVL01.DAT", "one"},
+                                                    {"lost.pcx", "picture"},
+                                                    {"TWICE.dat", "2"},
+                                                    {"twice.dat", "error 53"},
+                                                    {"missing", "error 53"},
+                                                    {"\xe9T\xe9", "bytes"},
+                                                    {"", "error 52"},
+                                                    {std::string("a\0b", 3), "error 64"},
+                                                    {"nowhere/lvl01.dat", "error 76"}};
   for (const auto& [name, result] : expected) {
     EXPECT_EQ(firstLineOf(files, name), result) << name;
   }

@@ -1,9 +1,8 @@
 // What the file service does with files in the game folder that are not plain level or picture
 // files: each ends in a run-time error or in the result the game expects, never in a hang, a
 // crash or memory in proportion to the file.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>

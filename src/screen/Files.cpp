@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "screen/RuntimeError.h"
 #include "screen/TextOps.h"
@@ -55,15 +56,15 @@ FileChannels::Channel& FileChannels::channelAt(int channel) {
 
 std::string FileChannels::readLine(int channel) {
   Channel& open = channelAt(channel);
-  const auto piece = std::make_unique_for_overwrite<char[]>(kLinePiece);
-  const std::span<char> buffer(piece.get(), kLinePiece);
+  std::vector<char> piece(kLinePiece);
+  const std::span<char> buffer(piece);
   std::size_t got = open.file->readAt(open.position, buffer);
   if (got == 0) {
     throw RuntimeError(kInputPastEndOfFile);
   }
   std::string line;
   while (got > 0) {
-    const char* const start = piece.get();
+    const char* const start = piece.data();
     const auto* const carriageReturn = static_cast<const char*>(std::memchr(start, '\r', got));
     const std::size_t length =
         carriageReturn != nullptr ? static_cast<std::size_t>(carriageReturn - start) : got;

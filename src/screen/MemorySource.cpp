@@ -32,7 +32,15 @@ class MemoryFile final : public OpenFile {
 
 bool equalIgnoringLetterCase(std::string_view first, std::string_view second) {
   const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-  return std::ranges::equal(first, second, {}, upper, upper);
+  if (first.size() != second.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (upper(first[i]) != upper(second[i])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void MemorySource::add(std::string name, std::string bytes) {

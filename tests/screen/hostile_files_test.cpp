@@ -15,12 +15,14 @@
 #include "screen/Graphics.h"
 #include "screen/RuntimeError.h"
 #include "screen/Services.h"
+#include "support/ErrorCode.h"
 #include "support/TempFolder.h"
 
 namespace duomaze {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::errorCodeOf;
 using testing_support::TempFolder;
 
 constexpr int kOpened = 0;
@@ -47,16 +49,6 @@ int binaryOutcome(FileChannels& files, std::string_view name) {
   }
   files.closeFile(1);
   return kOpened;
-}
-
-template <typename F>
-int errorCodeOf(F&& action) {
-  try {
-    action();
-  } catch (const RuntimeError& error) {
-    return error.code();
-  }
-  return 0;
 }
 
 struct HostileCase {

@@ -1,5 +1,6 @@
 #include "render/DrawLevel.h"
 
+#include "maze/FigureStarts.h"
 #include "render/Figures.h"
 #include "render/Tiles.h"
 #include "screen/DrawString.h"
@@ -26,26 +27,18 @@ void drawLevel(Services& services, const MazeGrid& grid, std::array<CellPosition
       } else if (kind == cell::kPlayer1) {
         eraseCell(screen, x, y);
         drawPlayer(screen, kPlayer1Colour, x, y);
-        players[0] = {x, y};
       } else if (kind == cell::kPlayer2) {
         eraseCell(screen, x, y);
         drawPlayer(screen, kPlayer2Colour, x, y);
-        players[1] = {x, y};
-      } else if (kind == cell::kMonster1) {
+      } else if (kind == cell::kMonster1 || kind == cell::kMonster2 || kind == cell::kMonster3) {
         drawMonster(screen, x, y);
-        monsters[0] = {x, y};
-      } else if (kind == cell::kMonster2) {
-        drawMonster(screen, x, y);
-        monsters[1] = {x, y};
-      } else if (kind == cell::kMonster3) {
-        drawMonster(screen, x, y);
-        monsters[2] = {x, y};
       } else if (kind == cell::kBonus) {
         eraseCell(screen, x, y);
         drawBonus(screen, x, y);
       }
     }
   }
+  placeFigures(grid, monsters, players);
 }
 
 }  // namespace duomaze

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 
-#include "platform/keys/KeyMapping.h"
 #include "platform/sdl/EndSignals.h"
 #include "platform/text/Cp437.h"
 

@@ -70,8 +70,8 @@ TEST(FrameShowTest, ABadFrameIsReportedOnceAndTheNextFrameTriesAgain) {
   IndexedFrame frame;
   frame.width = 1;
   frame.height = 1;
-  for (std::uint8_t pixel = 0; pixel < fails.size(); ++pixel) {
-    frame.pixels = {pixel};
+  for (std::size_t pixel = 0; pixel < fails.size(); ++pixel) {
+    frame.pixels = {static_cast<std::uint8_t>(pixel)};
     show.show(frame);
   }
   EXPECT_EQ(call, fails.size());  // every frame was tried, none skipped after a failure

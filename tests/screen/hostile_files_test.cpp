@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 // is used however large it is.
 fs::path sparseFile(const TempFolder& folder, const std::string& name, std::string_view head,
                     std::uintmax_t size) {
-  const fs::path file = folder.write(name, head);
+  fs::path file = folder.write(name, head);
   fs::resize_file(file, size);
   return file;
 }

@@ -14,6 +14,7 @@
 #include "game/GameObserver.h"
 #include "game/RunGame.h"
 #include "platform/keys/KeysConfig.h"
+#include "platform/sdl/EndSignals.h"
 #include "platform/sdl/SdlHost.h"
 #include "record/KeyRecorder.h"
 #include "record/KeyScript.h"
@@ -26,6 +27,8 @@ using namespace duomaze;
 
 constexpr int kUnusableArguments = 2;
 constexpr int kNoWindow = 1;
+// A signal ends the program with the status a shell gives a process the signal ended.
+constexpr int kSignalStatusBase = 128;
 
 void reportFailure(const std::string& what) {
   std::cerr << "duomaze: " << what << '\n';
@@ -114,8 +117,11 @@ int main(int argc, char** argv) {
     std::cout << formatKeysConfig(loadKeysInForce(*parsed.options));
     return 0;
   }
+  const EndSignals endSignals;
   try {
     return play(*parsed.options);
+  } catch (const SignalEnd& end) {
+    return kSignalStatusBase + end.signal;
   } catch (const DisplayError& error) {
     reportFailure(error.what());
   } catch (const std::exception& error) {

@@ -1,5 +1,6 @@
-// Level files: loadLevel and drawLevel on arbitrary bytes. A run-time error is a normal outcome.
-#include "FuzzFolder.h"
+// Level files: loadLevel and drawLevel on arbitrary bytes, handed to the file service from
+// memory (the file path on disk is fuzzed by the level checker's target). A run-time error is
+// a normal outcome.
 #include "maze/LoadLevel.h"
 #include "platform/headless/HeadlessHost.h"
 #include "render/DrawLevel.h"
@@ -7,9 +8,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace duomaze;
-  writeFuzzFile("lvl01.dat", data, size);
+  auto files = std::make_unique<MemorySource>();
+  files->add("lvl01.dat", std::string(reinterpret_cast<const char*>(data), size));
   HeadlessHost host;
-  Services services(host, fuzzFolder());
+  Services services(host, std::move(files));
   MazeGrid grid;
   std::string name = "lvl01.dat";
   MonsterParameterSet parameters{};

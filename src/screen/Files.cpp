@@ -1,130 +1,115 @@
 #include "screen/Files.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <span>
 #include <vector>
 
-#include "platform/folder/FileNameMatch.h"
 #include "screen/RuntimeError.h"
 #include "screen/TextOps.h"
 
 namespace duomaze {
 
-namespace fs = std::filesystem;
+namespace {
 
-std::optional<fs::path> lookUpFile(const fs::path& folder, std::string_view name) {
-  if (name.empty()) {
-    throw RuntimeError(kBadFileNameOrNumber);
-  }
-  if (name.find('\0') != std::string_view::npos) {
-    throw RuntimeError(kBadFileName);
-  }
-  const fs::path exact = folder / fs::path(std::string(name));
-  std::error_code error;
-  if (fs::is_directory(exact, error)) {
-    throw RuntimeError(kPathFileAccessError);
-  }
-  const fs::path directory = exact.parent_path();
-  if (!fs::exists(exact, error) && !fs::is_directory(directory, error)) {
-    throw RuntimeError(kPathNotFound);
-  }
-  return matchFileName(directory, exact.filename().string());
-}
+// Lines are read in pieces of this size, so that a line of any length (a file of a gigabyte
+// without a line end included) costs this much memory beyond the text limit.
+constexpr std::size_t kLinePiece = 65536;
 
-FileChannels::FileHandle FileChannels::open(std::string_view name, int channel,
-                                            bool missingIsError) {
+}  // namespace
+
+std::unique_ptr<OpenFile> FileChannels::open(std::string_view name, int channel,
+                                             bool missingIsError) {
   if (channel < 1 || channel > 255) {
     throw RuntimeError(kBadFileNameOrNumber);
   }
   if (isOpen(channel)) {
     throw RuntimeError(kFileAlreadyOpen);
   }
-  const std::optional<fs::path> path = lookUpFile(folder_, name);
-  if (!path) {
-    if (missingIsError) {
-      throw RuntimeError(kFileNotFound);
-    }
-    return nullptr;
-  }
-  FileHandle file(std::fopen(path->c_str(), "rb"));
-  if (!file) {
-    throw RuntimeError(errno == EACCES ? kPermissionDenied : kPathFileAccessError);
+  std::unique_ptr<OpenFile> file = source_->open(name);
+  if (!file && missingIsError) {
+    throw RuntimeError(kFileNotFound);
   }
   return file;
 }
 
 void FileChannels::openTextFile(std::string_view name, int channel) {
-  channels_[channel] = open(name, channel, true);
+  channels_[channel] = Channel{open(name, channel, true)};
 }
 
 OpenResult FileChannels::openBinaryFile(std::string_view name, int channel) {
-  FileHandle file = open(name, channel, false);
+  std::unique_ptr<OpenFile> file = open(name, channel, false);
   if (!file) {
     return OpenResult::NotFound;
   }
-  channels_[channel] = std::move(file);
+  channels_[channel] = Channel{std::move(file)};
   return OpenResult::Opened;
 }
 
-std::FILE* FileChannels::channelFile(int channel) {
+FileChannels::Channel& FileChannels::channelAt(int channel) {
   const auto found = channels_.find(channel);
   if (found == channels_.end()) {
     throw RuntimeError(kBadFileNameOrNumber);
   }
-  return found->second.get();
+  return found->second;
 }
 
 std::string FileChannels::readLine(int channel) {
-  std::FILE* file = channelFile(channel);
-  int c = std::fgetc(file);
-  if (c == EOF) {
-    if (std::ferror(file) != 0) {
-      throw RuntimeError(kDeviceIoError);
-    }
+  Channel& open = channelAt(channel);
+  std::vector<char> piece(kLinePiece);
+  const std::span<char> buffer(piece);
+  std::size_t got = open.file->readAt(open.position, buffer);
+  if (got == 0) {
     throw RuntimeError(kInputPastEndOfFile);
   }
   std::string line;
-  while (c != EOF && c != '\r') {
-    if (c != 0) {
-      if (line.size() >= kMaxTextLength) {
-        // A line beyond the text limit cannot be held by the run-time library either.
-        throw RuntimeError(kIllegalFunctionCall);
+  while (got > 0) {
+    const char* const start = piece.data();
+    const auto* const carriageReturn = static_cast<const char*>(std::memchr(start, '\r', got));
+    const std::size_t length =
+        carriageReturn != nullptr ? static_cast<std::size_t>(carriageReturn - start) : got;
+    // Bytes of value 0 are dropped; a line beyond the text limit cannot be held by the
+    // run-time library either.
+    const auto kept = static_cast<std::size_t>(
+        std::count_if(start, start + length, [](char c) { return c != '\0'; }));
+    if (line.size() + kept > kMaxTextLength) {
+      throw RuntimeError(kIllegalFunctionCall);
+    }
+    std::copy_if(start, start + length, std::back_inserter(line), [](char c) { return c != '\0'; });
+    open.position += length;
+    if (carriageReturn != nullptr) {
+      ++open.position;
+      char next = '\0';
+      if (open.file->readAt(open.position, std::span<char>(&next, 1)) == 1 && next == '\n') {
+        ++open.position;
       }
-      line.push_back(static_cast<char>(c));
+      return line;
     }
-    c = std::fgetc(file);
-  }
-  if (c == '\r') {
-    const int next = std::fgetc(file);
-    if (next != '\n' && next != EOF) {
-      std::ungetc(next, file);
-    }
+    got = open.file->readAt(open.position, buffer);
   }
   return line;
 }
 
 std::string FileChannels::readBytes(int channel, std::size_t count) {
-  std::FILE* file = channelFile(channel);
+  Channel& open = channelAt(channel);
   std::string bytes(count, '\0');
-  const std::size_t got = std::fread(bytes.data(), 1, count, file);
+  const std::size_t got = open.file->readAt(open.position, bytes);
+  open.position += got;
   bytes.resize(got);
   return bytes;
 }
 
 std::int32_t FileChannels::fileLength(int channel) {
-  std::FILE* file = channelFile(channel);
-  const long here = std::ftell(file);
-  std::fseek(file, 0, SEEK_END);
-  const long length = std::ftell(file);
-  std::fseek(file, here, SEEK_SET);
+  const std::uint64_t length = channelAt(channel).file->size();
   return length > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(length);
 }
 
 void FileChannels::seekPosition(int channel, std::int32_t position) {
-  std::FILE* file = channelFile(channel);
+  Channel& open = channelAt(channel);
   if (position <= 0) {
     throw RuntimeError(kBadRecordNumber);
   }
-  std::fseek(file, static_cast<long>(position) - 1, SEEK_SET);
+  open.position = static_cast<std::uint64_t>(position) - 1;
 }
 
 void FileChannels::closeFile(int channel) {

@@ -1,29 +1,25 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "screen/FileSource.h"
 
 namespace duomaze {
 
 enum class OpenResult { Opened, NotFound };
 
-// Finds the file a game name refers to, relative to the game's folder: the exact name, or
-// else the single file of that folder whose name differs only in letter case. Errors of the
-// name itself (empty, unusable, a folder part that does not exist) are run-time errors.
-[[nodiscard]] std::optional<std::filesystem::path> lookUpFile(const std::filesystem::path& folder,
-                                                              std::string_view name);
-
-// The numbered file channels of the run-time library. Names are relative to the folder the
-// game runs in.
+// The numbered file channels of the run-time library. Names lead to files through a
+// FileSource: by default the folder the game runs in.
 class FileChannels {
  public:
-  explicit FileChannels(std::filesystem::path folder = ".") : folder_(std::move(folder)) {}
+  explicit FileChannels(std::filesystem::path folder = ".")
+      : source_(std::make_unique<FolderSource>(std::move(folder))) {}
+  explicit FileChannels(std::unique_ptr<FileSource> source) : source_(std::move(source)) {}
 
   void openTextFile(std::string_view name, int channel);
   // Reads one line: up to a carriage return (a line feed right after it belongs to the line
@@ -41,19 +37,18 @@ class FileChannels {
   void closeAll();
 
   [[nodiscard]] bool isOpen(int channel) const { return channels_.contains(channel); }
-  [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+  struct Channel {
+    std::unique_ptr<OpenFile> file;
+    std::uint64_t position = 0;
   };
-  using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-  std::FILE* channelFile(int channel);
-  FileHandle open(std::string_view name, int channel, bool missingIsError);
+  Channel& channelAt(int channel);
+  std::unique_ptr<OpenFile> open(std::string_view name, int channel, bool missingIsError);
 
-  std::filesystem::path folder_;
-  std::map<int, FileHandle> channels_;
+  std::unique_ptr<FileSource> source_;
+  std::map<int, Channel> channels_;
 };
 
 }  // namespace duomaze

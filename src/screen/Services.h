@@ -15,6 +15,8 @@ namespace duomaze {
 struct Services {
   explicit Services(Host& hostOfRun, std::filesystem::path folder = ".")
       : host(hostOfRun), files(std::move(folder)) {}
+  Services(Host& hostOfRun, std::unique_ptr<FileSource> source)
+      : host(hostOfRun), files(std::move(source)) {}
 
   Host& host;
   ScreenState screen;

@@ -25,6 +25,11 @@ a check starts is ended before it returns.
   no-display      without a display the program says so in one line and fails (after the prompt
                   with --console terminal)
   error-key-wait  a run-time error before the window waits for one key on the terminal
+  end-states      a table of every waiting state (the prompt on the terminal and in the window,
+                  play, the error key wait on the terminal and in the window, the closing
+                  screen that stays) by every way to end it (the close button, SIGINT, SIGTERM,
+                  SIGHUP): status 0 for the close button, 128 plus the signal's number for a
+                  signal, no hang, and the terminal's settings as they were found
 
 The checks that type at the terminal use --console terminal.
 """
@@ -40,6 +45,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 SKIP = 77
@@ -183,6 +189,7 @@ class Terminal:
 
     def __init__(self, argv, cwd, env):
         self.master, slave = os.openpty()
+        self.slave_name = os.ttyname(slave)
         self.errors = tempfile.TemporaryFile()
         self.process = subprocess.Popen(argv, cwd=cwd, env=env, stdin=slave, stdout=slave,
                                         stderr=self.errors, start_new_session=True)
@@ -663,11 +670,11 @@ def check_keys(args):
         check(probe.output[mark:] == b"key 00 3b\r\n",
               f"Alt+Enter or F12 reached the program: {probe.output[mark:]!r}")
 
-        # A termination signal reaches the game as a close request and ends it normally.
+        # A termination signal is no close request: it ends the program as a signal does (the
+        # program's own handling of it is checked by end-states).
         probe.process.send_signal(signal.SIGTERM)
-        probe.read_until("closed", 10)
         status = probe.wait()
-        check(status == 0, f"the probe ended with status {status} after SIGTERM")
+        check(status == -signal.SIGTERM, f"the probe ended with status {status} after SIGTERM")
         check(not server.any_window_named_duomaze(), "the window is still there after the end")
     except CheckFailed as failure:
         raise CheckFailed(with_output(failure, probe))
@@ -757,6 +764,106 @@ def check_error_key_wait(args):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+END_SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+
+
+def terminal_settings(name):
+    terminal = os.open(name, os.O_RDWR | os.O_NOCTTY)
+    try:
+        return termios.tcgetattr(terminal)
+    finally:
+        os.close(terminal)
+
+
+def end_terminal_state(args, state, folder, sent):
+    """Ends a terminal state with a signal; returns what went wrong, or None."""
+    # LeakSanitizer, where the program is built with it, turns a leak into status 23 here:
+    # nothing of SDL is loaded before the window opens.
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:exitcode=23")
+    game = Terminal([args.app, "--console", "terminal"], folder, env)
+    try:
+        found = terminal_settings(game.slave_name)
+        game.read_until("more is slower):")
+        if state == "terminal error key wait":
+            game.type("0\r")
+            game.read_until("Beliebige Taste zum Fortsetzen dr\u00fccken")
+            during = wait_for("echo switched off by the key wait", lambda: (
+                None if terminal_settings(game.slave_name)[3] & termios.ECHO else True), 5)
+            check(during, "the key wait did not switch echo off")
+        game.process.send_signal(sent)
+        status = game.wait(10)
+        if status != 128 + sent:
+            return f"status {status}; {game.error_text().strip()!r}"
+        if terminal_settings(game.slave_name) != found:
+            return "the terminal's settings were not restored"
+        return None
+    finally:
+        game.close()
+
+
+def end_window_state(server, args, state, folders, way):
+    """Brings the program into a window state and ends it; returns what went wrong, or None."""
+    options = {"window prompt": [], "play": ["--speed", "1000000"],
+               "window error key wait": ["--speed", "0"],
+               "closing screen": ["--speed", "0"]}[state]
+    folder = folders["empty" if state == "window error key wait" else "levels"]
+    game, errors = start_in_window(server, args, folder, *options)
+    try:
+        window = server.wait_for_window()
+        if state == "closing screen":
+            server.keys("Escape")
+        time.sleep(0.5)
+        if game.poll() is not None:
+            return f"ended by itself with status {game.returncode} before it was ended"
+        if way == "close button":
+            server.ask_to_close(window)
+            expected = 0
+        else:
+            game.send_signal(way)
+            expected = 128 + way
+        status = ended_with(game, 10)
+        if status != expected:
+            errors.seek(0)
+            return f"status {status}; {errors.read().decode(errors='replace').strip()!r}"
+        return None
+    finally:
+        end_process_group(game)
+        errors.close()
+
+
+def check_end_states(args):
+    folders = {"levels": level_folder(args.levels),
+               "empty": tempfile.mkdtemp(prefix="duomaze-window-")}
+    failures = []
+    try:
+        for state in ("terminal prompt", "terminal error key wait"):
+            folder = folders["empty" if state == "terminal error key wait" else "levels"]
+            for sent in END_SIGNALS:
+                try:
+                    failure = end_terminal_state(args, state, folder, sent)
+                except CheckFailed as problem:
+                    failure = str(problem)
+                if failure:
+                    failures.append(f"{state} / {signal.Signals(sent).name}: {failure}")
+        server = XServer()
+        try:
+            for state in ("window prompt", "play", "window error key wait", "closing screen"):
+                for way in ("close button", *END_SIGNALS):
+                    try:
+                        failure = end_window_state(server, args, state, folders, way)
+                    except CheckFailed as problem:
+                        failure = str(problem)
+                    name = way if isinstance(way, str) else signal.Signals(way).name
+                    if failure:
+                        failures.append(f"{state} / {name}: {failure}")
+        finally:
+            server.close()
+    finally:
+        for folder in folders.values():
+            shutil.rmtree(folder, ignore_errors=True)
+    check(not failures, "\n  ".join(["states that did not end cleanly:", *failures]))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--app", required=True)
@@ -765,13 +872,13 @@ def main():
     parser.add_argument("--levels", required=True)
     parser.add_argument("check", choices=["game", "keys", "error-in-window", "no-display",
                                           "error-key-wait", "startup-screen", "record",
-                                          "laptop"])
+                                          "laptop", "end-states"])
     args = parser.parse_args()
     for name in ("app", "probe", "replay", "levels"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
 
     needs_x = args.check in ("game", "keys", "error-in-window", "startup-screen", "record",
-                             "laptop")
+                             "laptop", "end-states")
     tools = ["Xvfb", "xdotool", "import", "convert"] if needs_x else []
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
@@ -781,7 +888,7 @@ def main():
     checks = {"game": check_game, "keys": check_keys, "error-in-window": check_error_in_window,
               "no-display": check_no_display, "error-key-wait": check_error_key_wait,
               "startup-screen": check_startup_screen, "record": check_record,
-              "laptop": check_laptop}
+              "laptop": check_laptop, "end-states": check_end_states}
     try:
         checks[args.check](args)
     except CheckFailed as failure:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/sdl/FramePresentation.h"
@@ -49,6 +50,36 @@ TEST(FramePresentationTest, WindowStartsAtTheLargestWholeMultipleThatFits) {
   EXPECT_EQ(initialWindowScale(3840, 2110), 4);
   EXPECT_EQ(initialWindowScale(1279, 2000), 1);
   EXPECT_EQ(initialWindowScale(600, 400), 1);
+}
+
+// A presenter that fails on the frames it is told to, as SDL may on a lost texture or device.
+TEST(FrameShowTest, ABadFrameIsReportedOnceAndTheNextFrameTriesAgain) {
+  const std::vector<bool> fails = {false, true, true, true, false, true, false};
+  std::size_t call = 0;
+  std::vector<std::uint8_t> shown;
+  std::vector<std::string> reports;
+  FrameShow show(
+      [&](const IndexedFrame& frame) -> std::string {
+        if (fails.at(call++)) {
+          return "cannot show the screen: SDL_RenderCopy: lost";
+        }
+        shown.push_back(frame.pixels.at(0));
+        return {};
+      },
+      [&](std::string_view report) { reports.emplace_back(report); });
+  IndexedFrame frame;
+  frame.width = 1;
+  frame.height = 1;
+  for (std::size_t pixel = 0; pixel < fails.size(); ++pixel) {
+    frame.pixels = {static_cast<std::uint8_t>(pixel)};
+    show.show(frame);
+  }
+  EXPECT_EQ(call, fails.size());  // every frame was tried, none skipped after a failure
+  EXPECT_EQ(shown, (std::vector<std::uint8_t>{0, 4, 6}));
+  // One report for the run of three failures, one for the failure after a good frame.
+  ASSERT_EQ(reports.size(), 2U);
+  EXPECT_EQ(reports[0],
+            "duomaze: cannot show the screen: SDL_RenderCopy: lost; the game goes on\n");
 }
 
 }  // namespace

@@ -11,22 +11,14 @@
 #include "screen/RuntimeError.h"
 #include "screen/TextOps.h"
 #include "screen/TextOutput.h"
+#include "support/ErrorCode.h"
 #include "support/TempFolder.h"
 
 namespace duomaze {
 namespace {
 
+using testing_support::errorCodeOf;
 using testing_support::TempFolder;
-
-template <typename F>
-int errorCodeOf(F&& action) {
-  try {
-    action();
-  } catch (const RuntimeError& error) {
-    return error.code();
-  }
-  return 0;
-}
 
 TEST(RandomGenerator, StartsTheSameSequenceEveryRun) {
   RandomGenerator random;

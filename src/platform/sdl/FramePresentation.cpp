@@ -42,4 +42,16 @@ int initialWindowScale(int usableWidth, int usableHeight) {
   return std::max(1, std::min(usableWidth / kPictureWidth, usableHeight / kPictureHeight));
 }
 
+void FrameShow::show(const IndexedFrame& frame) {
+  const std::string failure = present_(frame);
+  if (failure.empty()) {
+    failing_ = false;
+    return;
+  }
+  if (!failing_) {
+    report_("duomaze: " + failure + "; the game goes on\n");
+    failing_ = true;
+  }
+}
+
 }  // namespace duomaze

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "platform/IndexedFrame.h"
 
@@ -35,5 +38,25 @@ void convertFrame(const IndexedFrame& frame, std::span<std::uint32_t> out, int p
 // How many times 640x480 the window starts: the largest whole multiple that fits the
 // desktop's usable area, and at least 1.
 [[nodiscard]] int initialWindowScale(int usableWidth, int usableHeight);
+
+// Shows frames through a presenter that may fail on a single frame (a texture that cannot be
+// locked, a copy that fails). A failure is reported once, until a frame is shown again, and the
+// game goes on; the next frame tries again. Only a window that cannot be opened ends the game.
+class FrameShow {
+ public:
+  // Shows a frame; returns what failed, or the empty text when the frame is on show.
+  using Present = std::function<std::string(const IndexedFrame&)>;
+  using Report = std::function<void(std::string_view)>;
+
+  FrameShow(Present present, Report report)
+      : present_(std::move(present)), report_(std::move(report)) {}
+
+  void show(const IndexedFrame& frame);
+
+ private:
+  Present present_;
+  Report report_;
+  bool failing_ = false;
+};
 
 }  // namespace duomaze

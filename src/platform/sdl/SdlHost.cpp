@@ -9,6 +9,8 @@
 #include "platform/keys/KeyBufferMirror.h"
 #include "platform/png/PngWriter.h"
 #include "platform/sdl/DelayPacing.h"
+#include "platform/sdl/EndSignals.h"
+#include "platform/sdl/FramePresentation.h"
 #include "platform/sdl/ScreenshotFile.h"
 #include "platform/sdl/SdlPads.h"
 #include "platform/sdl/SdlWindow.h"
@@ -65,6 +67,7 @@ class SdlHost final : public DesktopHost {
   // Keys and pads give the game's moves between the graphics mode and the program end.
   bool playing_ = false;
   KeyBufferMirror keyBuffer_;
+  std::optional<FrameShow> frameShow_;
   const IndexedFrame* frame_ = nullptr;
   // The last graphics frame, kept on show after the program end gave back the console.
   std::optional<IndexedFrame> lastFrame_;
@@ -95,6 +98,8 @@ void SdlHost::openWindow() {
     window_->setTitle(std::string(kTitle) + " - " + line);
     titleReset_ = PacingClock::now() + kTitleNoticeTime;
   });
+  frameShow_.emplace([this](const IndexedFrame& frame) { return window_->present(frame); },
+                     [this](std::string_view report) { console_.writeError(report); });
   if (options_.fullScreen) {
     const std::string warning = window_->enterFullScreen();
     if (!warning.empty()) {
@@ -104,6 +109,7 @@ void SdlHost::openWindow() {
 }
 
 WindowEvents SdlHost::tick(KeySink* keys) {
+  throwIfSignalled();
   if (!window_ || closed_) {
     return {};
   }
@@ -152,8 +158,8 @@ void SdlHost::setPlaying(bool playing) {
 }
 
 void SdlHost::presentNow() {
-  if (window_ && frame_ != nullptr) {
-    window_->present(*frame_);
+  if (frameShow_ && frame_ != nullptr) {
+    frameShow_->show(*frame_);
   }
   nextFrame_ = PacingClock::now() + kFrameInterval;
 }

@@ -49,6 +49,8 @@ struct VideoSubsystem {
           "cannot open a window: no display (set DISPLAY or run from a desktop session)");
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    // SIGINT and SIGTERM end the program with their own status, not as a close request.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Presenting must never wait for the display: the game paces itself.
     SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -122,7 +124,8 @@ struct SdlWindow::Parts {
   void handle(const SDL_Event& event, KeySink* keys, WindowEvents& events);
   void handleKeyDown(const SDL_KeyboardEvent& key, KeySink* keys, WindowEvents& events);
   void toggleFullScreen(WindowEvents& events);
-  void prepareTexture(int width, int height);
+  // Whether the texture for frames of this size is there, made now if need be.
+  bool prepareTexture(int width, int height);
 };
 
 void SdlWindow::Parts::handle(const SDL_Event& event, KeySink* keys, WindowEvents& events) {
@@ -184,17 +187,18 @@ void SdlWindow::Parts::toggleFullScreen(WindowEvents& events) {
   needsRepaint = true;
 }
 
-void SdlWindow::Parts::prepareTexture(int width, int height) {
+bool SdlWindow::Parts::prepareTexture(int width, int height) {
   if (texture && width == textureWidth && height == textureHeight) {
-    return;
+    return true;
   }
   texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_XRGB8888,
                                   SDL_TEXTUREACCESS_STREAMING, width, height));
   if (!texture) {
-    fail("cannot show the screen: SDL_CreateTexture");
+    return false;
   }
   textureWidth = width;
   textureHeight = height;
+  return true;
 }
 
 SdlWindow::SdlWindow(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -247,17 +251,25 @@ void SdlWindow::setTitle(const std::string& title) {
   SDL_SetWindowTitle(parts_->window.get(), title.c_str());
 }
 
-void SdlWindow::present(const IndexedFrame& frame) {
+std::string SdlWindow::present(const IndexedFrame& frame) {
   Parts& parts = *parts_;
   if (!parts.needsRepaint && frame.pixels == parts.shownPixels &&
       frame.palette == parts.shownPalette) {
-    return;
+    return {};
   }
-  parts.prepareTexture(frame.width, frame.height);
+  // Until this frame is on show the window counts as needing a repaint, so that a failure
+  // part of the way is tried again by the next call.
+  parts.needsRepaint = true;
+  const auto failure = [](const char* what) {
+    return std::string("cannot show the screen: ") + what + ": " + SDL_GetError();
+  };
+  if (!parts.prepareTexture(frame.width, frame.height)) {
+    return failure("SDL_CreateTexture");
+  }
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(parts.texture.get(), nullptr, &pixels, &pitch) != 0) {
-    fail("cannot show the screen: SDL_LockTexture");
+    return failure("SDL_LockTexture");
   }
   const auto pitchPixels = pitch / static_cast<int>(sizeof(std::uint32_t));
   convertFrame(frame,
@@ -270,21 +282,22 @@ void SdlWindow::present(const IndexedFrame& frame) {
   int outputWidth = 0;
   int outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0) {
-    fail("cannot show the screen: SDL_GetRendererOutputSize");
+    return failure("SDL_GetRendererOutputSize");
   }
   const PixelRect area = letterboxArea(outputWidth, outputHeight);
   const SDL_Rect target{area.x, area.y, area.width, area.height};
   if (SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE) != 0 ||
       SDL_RenderClear(renderer) != 0) {
-    fail("cannot show the screen: SDL_RenderClear");
+    return failure("SDL_RenderClear");
   }
   if (SDL_RenderCopy(renderer, parts.texture.get(), nullptr, &target) != 0) {
-    fail("cannot show the screen: SDL_RenderCopy");
+    return failure("SDL_RenderCopy");
   }
   SDL_RenderPresent(renderer);
   parts.shownPixels = frame.pixels;
   parts.shownPalette = frame.palette;
   parts.needsRepaint = false;
+  return {};
 }
 
 }  // namespace duomaze

@@ -36,7 +36,8 @@ class SdlWindow {
   // Drops the key events that are waiting, so that only keys pressed from now on count.
   void dropWaitingKeys();
   // Shows the frame, unless it is the one already on show and the window needs no repaint.
-  void present(const IndexedFrame& frame);
+  // Returns what failed, or the empty text; after a failure the next call draws again.
+  [[nodiscard]] std::string present(const IndexedFrame& frame);
   void setTitle(const std::string& title);
   // The bindings apply in play only; at the prompt keys type as they always did.
   void setKeyBindings(KeyBindings bindings);

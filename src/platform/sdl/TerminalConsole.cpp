@@ -1,10 +1,12 @@
 #include "platform/sdl/TerminalConsole.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/sdl/EndSignals.h"
 #include "platform/text/Cp437.h"
 
 namespace duomaze {
@@ -23,9 +25,19 @@ void writeAll(int fd, std::string_view bytes) {
   }
 }
 
-// Reads one byte; false at the end of input or on a read error.
+// How long a read waits before it looks whether a signal asks the program to end.
+constexpr int kSignalLookMilliseconds = 100;
+
+// Reads one byte; false at the end of input or on a read error. Throws SignalEnd when an
+// ending signal arrives meanwhile.
 bool readByte(int fd, char& byte) {
   for (;;) {
+    throwIfSignalled();
+    pollfd waiting{fd, POLLIN, 0};
+    const int ready = ::poll(&waiting, 1, kSignalLookMilliseconds);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) {
+      continue;
+    }
     const ssize_t got = ::read(fd, &byte, 1);
     if (got < 0 && errno == EINTR) {
       continue;

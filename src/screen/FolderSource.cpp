@@ -1,0 +1,165 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "screen/FileSource.h"
+#include "screen/RuntimeError.h"
+
+namespace duomaze {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An error of the operating system as the run-time error the game meets for it.
+[[noreturn]] void failWith(int error) {
+  throw RuntimeError(error == EACCES || error == EPERM ? kPermissionDenied : kPathFileAccessError);
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { ::close(fd_); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  [[nodiscard]] int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+class DiskFile final : public OpenFile {
+ public:
+  explicit DiskFile(std::unique_ptr<Descriptor> fd) : fd_(std::move(fd)) {}
+
+  std::size_t readAt(std::uint64_t offset, std::span<char> buffer) override {
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+      const ssize_t count = ::pread(fd_->get(), buffer.data() + got, buffer.size() - got,
+                                    static_cast<off_t>(offset + got));
+      if (count == 0) {
+        break;
+      }
+      if (count < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        throw RuntimeError(kDeviceIoError);
+      }
+      got += static_cast<std::size_t>(count);
+    }
+    return got;
+  }
+
+  std::uint64_t size() override {
+    struct stat info {};
+    if (::fstat(fd_->get(), &info) != 0) {
+      throw RuntimeError(kDeviceIoError);
+    }
+    return static_cast<std::uint64_t>(info.st_size);
+  }
+
+ private:
+  std::unique_ptr<Descriptor> fd_;
+};
+
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+// Whether a folder entry found by the letter-case scan is a folder, and so no candidate.
+bool entryIsDirectory(const dirent& entry, const fs::path& directory) {
+  if (entry.d_type == DT_DIR) {
+    return true;
+  }
+  if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) {
+    return false;
+  }
+  std::error_code error;
+  return fs::is_directory(directory / entry.d_name, error);
+}
+
+// The single entry of directory whose name equals wanted up to letter case. Read with
+// readdir, without a path per entry, so that a folder of 100,000 files stays quick.
+std::optional<fs::path> scanByLetterCase(const fs::path& directory, std::string_view wanted) {
+  const std::unique_ptr<DIR, DirectoryCloser> handle(::opendir(directory.c_str()));
+  if (!handle) {
+    failWith(errno);
+  }
+  std::optional<fs::path> match;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(handle.get());
+    if (entry == nullptr) {
+      if (errno != 0) {
+        failWith(errno);
+      }
+      return match;
+    }
+    if (equalIgnoringLetterCase(entry->d_name, wanted) && !entryIsDirectory(*entry, directory)) {
+      if (match) {
+        return std::nullopt;  // more than one candidate: the name is ambiguous
+      }
+      match = directory / entry->d_name;
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<fs::path> lookUpFile(const fs::path& folder, std::string_view name) {
+  if (name.empty()) {
+    throw RuntimeError(kBadFileNameOrNumber);
+  }
+  if (name.find('\0') != std::string_view::npos) {
+    throw RuntimeError(kBadFileName);
+  }
+  const fs::path exact = folder / fs::path(std::string(name));
+  std::error_code error;
+  const fs::file_status status = fs::status(exact, error);
+  if (error == std::errc::filename_too_long) {
+    throw RuntimeError(kBadFileName);
+  }
+  if (fs::exists(status)) {
+    if (fs::is_directory(status)) {
+      throw RuntimeError(kPathFileAccessError);
+    }
+    return exact;
+  }
+  const fs::path directory = exact.parent_path();
+  if (!fs::is_directory(directory, error)) {
+    throw RuntimeError(kPathNotFound);
+  }
+  return scanByLetterCase(directory, exact.filename().native());
+}
+
+std::unique_ptr<OpenFile> FolderSource::open(std::string_view name) {
+  const std::optional<fs::path> path = lookUpFile(folder_, name);
+  if (!path) {
+    return nullptr;
+  }
+  // Non-blocking, so that a named pipe without a writer cannot hold the open; what is opened
+  // is then checked on the descriptor itself, so nothing can be swapped in between.
+  const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      return nullptr;  // a dangling link, or a file removed since the lookup
+    }
+    failWith(errno);
+  }
+  auto descriptor = std::make_unique<Descriptor>(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    throw RuntimeError(kDeviceIoError);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    throw RuntimeError(kPathFileAccessError);
+  }
+  return std::make_unique<DiskFile>(std::move(descriptor));
+}
+
+}  // namespace duomaze

@@ -32,13 +32,18 @@ std::optional<fs::path> lookUpFile(const fs::path& folder, std::string_view name
   }
   const std::string wanted = upperCase(exact.filename().string());
   std::optional<fs::path> match;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
-    if (upperCase(entry.path().filename().string()) == wanted && !entry.is_directory(error)) {
+  std::error_code readError;
+  for (fs::directory_iterator entry(directory, readError), end; !readError && entry != end;
+       entry.increment(readError)) {
+    if (upperCase(entry->path().filename().string()) == wanted && !entry->is_directory(error)) {
       if (match) {
         return std::nullopt;  // more than one candidate: the name is ambiguous
       }
-      match = entry.path();
+      match = entry->path();
     }
+  }
+  if (readError) {
+    throw RuntimeError(kPathFileAccessError);  // the folder could not be read
   }
   return match;
 }

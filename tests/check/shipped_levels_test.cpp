@@ -2,7 +2,7 @@
 
 #include "check/CheckChain.h"
 #include "check/Playtest.h"
-#include "replay/KeyScript.h"
+#include "record/KeyScript.h"
 #include "support/Replay.h"
 
 namespace duomaze {

@@ -15,6 +15,8 @@
 #include "game/RunGame.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/text/Cp437.h"
+#include "record/KeyRecorder.h"
+#include "record/TraceWriter.h"
 #include "replay/ReplayObserver.h"
 #include "replay/ReplayOptions.h"
 #include "screen/Services.h"
@@ -61,24 +63,24 @@ ScenarioSettings readSettings(const std::string& keyScript) {
   return settings;
 }
 
-// Passes every hook on to the replay's own observer and notes the frame's hash after each
-// level drawing and each pass.
+// Passes every hook on to the observers of the replay runner (the replay's own, then the
+// trace) and notes the frame's hash after each level drawing and each pass.
 class FrameHashObserver final : public GameObserver {
  public:
-  FrameHashObserver(ReplayObserver& replay, const Services& services)
-      : replay_(replay), services_(services) {}
+  FrameHashObserver(ReplayObserver& replay, GameObserver& runner, const Services& services)
+      : replay_(replay), runner_(runner), services_(services) {}
 
   void levelStarted(const GameState& state, std::string_view levelFile) override {
-    replay_.levelStarted(state, levelFile);
+    runner_.levelStarted(state, levelFile);
     note("level " + std::to_string(replay_.passesPlayed()));
   }
-  void passStarting() override { replay_.passStarting(); }
+  void passStarting() override { runner_.passStarting(); }
   void passEnded(const GameState& state, std::uint64_t delaySteps) override {
-    replay_.passEnded(state, delaySteps);
+    runner_.passEnded(state, delaySteps);
     note("pass " + std::to_string(replay_.passesPlayed()));
   }
-  void gameEnded(Outcome outcome) override { replay_.gameEnded(outcome); }
-  void runtimeErrorRaised(int code) override { replay_.runtimeErrorRaised(code); }
+  void gameEnded(Outcome outcome) override { runner_.gameEnded(outcome); }
+  void runtimeErrorRaised(int code) override { runner_.runtimeErrorRaised(code); }
 
   [[nodiscard]] const std::string& hashes() const { return hashes_; }
 
@@ -88,6 +90,7 @@ class FrameHashObserver final : public GameObserver {
   }
 
   ReplayObserver& replay_;
+  GameObserver& runner_;
   const Services& services_;
   std::string hashes_;
 };
@@ -133,12 +136,14 @@ ScenarioOutput playScenario(const fs::path& scenario) {
   }
   Services services(host, options.dir);
   std::ostringstream trace;
-  ReplayObserver replay(options, host, services, &trace);
-  FrameHashObserver observer(replay, services);
+  TraceWriter traceWriter(trace);
+  ReplayObserver replay(options, host, services);
+  ObserverGroup runner({&replay, &traceWriter});
+  FrameHashObserver observer(replay, runner, services);
   try {
     runProgram(services, observer);
   } catch (const PassLimitReached&) {
-    replay.writeLimitRecord();
+    traceWriter.passLimitReached();
   }
 
   ScenarioOutput output;

@@ -40,8 +40,6 @@ std::optional<int> scanCodeOf(const KeyDown& key) {
       return keys::kScanDelete;
     case usb::kF11:
       return keys::kScanF11;
-    case usb::kF12:
-      return keys::kScanF12;
     default:
       break;
   }
@@ -69,6 +67,10 @@ KeyAction actionForKeyDown(const KeyDown& key) {
   if (enter && key.alt) {
     // Holding Alt+Enter would flip between window and full screen with every repeat.
     return key.repeat ? KeyAction{} : KeyAction{KeyAction::Kind::ToggleFullScreen, {}};
+  }
+  if (key.usage == usb::kF12) {
+    // The window keeps F12 for screenshots; held down, it takes one.
+    return key.repeat ? KeyAction{} : KeyAction{KeyAction::Kind::Screenshot, {}};
   }
   switch (key.usage) {
     case usb::kEnter:

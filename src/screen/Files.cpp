@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/folder/FileNameMatch.h"
 #include "screen/RuntimeError.h"
 #include "screen/TextOps.h"
 
@@ -19,29 +20,15 @@ std::optional<fs::path> lookUpFile(const fs::path& folder, std::string_view name
   }
   const fs::path exact = folder / fs::path(std::string(name));
   std::error_code error;
-  const fs::file_status status = fs::status(exact, error);
-  if (fs::exists(status)) {
-    if (fs::is_directory(status)) {
-      throw RuntimeError(kPathFileAccessError);
-    }
-    return exact;
+  if (fs::is_directory(exact, error)) {
+    throw RuntimeError(kPathFileAccessError);
   }
   const fs::path directory = exact.parent_path();
-  if (!fs::is_directory(directory, error)) {
+  if (!fs::exists(exact, error) && !fs::is_directory(directory, error)) {
     throw RuntimeError(kPathNotFound);
   }
-  const std::string wanted = upperCase(exact.filename().string());
-  std::optional<fs::path> match;
   std::error_code readError;
-  for (fs::directory_iterator entry(directory, readError), end; !readError && entry != end;
-       entry.increment(readError)) {
-    if (upperCase(entry->path().filename().string()) == wanted && !entry->is_directory(error)) {
-      if (match) {
-        return std::nullopt;  // more than one candidate: the name is ambiguous
-      }
-      match = entry->path();
-    }
-  }
+  std::optional<fs::path> match = matchFileName(directory, exact.filename().string(), readError);
   if (readError) {
     throw RuntimeError(kPathFileAccessError);  // the folder could not be read
   }

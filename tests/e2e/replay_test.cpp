@@ -101,6 +101,15 @@ TEST(Replay, SameScriptSameTrace) {
   EXPECT_GT(a.trace.size(), 2U);
 }
 
+TEST(Replay, WithoutDirPlaysTheLevelsOfTheCurrentFolder) {
+  TempFolder scratch;
+  const auto given = runReplay(scratch, {"--dir", testData("chain")}, "1 6\n2 right\n3 6\n");
+  const auto found = runReplay(scratch, {}, "1 6\n2 right\n3 6\n", testData("chain"));
+  EXPECT_EQ(found.status, 0) << found.errors;
+  EXPECT_EQ(found.trace, given.trace);
+  EXPECT_EQ(found.trace.back()["outcome"], "won");
+}
+
 struct BadArguments {
   std::vector<std::string> arguments;
   std::string keyScript;
@@ -115,15 +124,20 @@ TEST_P(ReplayArgumentsTest, UnusableArgumentsGiveStatus2AndNameTheArgument) {
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.errors.find(GetParam().named), std::string::npos) << run.errors;
   EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  EXPECT_TRUE(run.console.empty()) << "no game may start: " << run.console;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplayArgumentsTest,
-                         testing::Values(BadArguments{{"--max-passes", "many"}, "", "--max-passes"},
-                                         BadArguments{{"--shot", "x.png"}, "", "--shot"},
-                                         BadArguments{{"--bogus"}, "", "--bogus"},
-                                         BadArguments{{}, "0 esc\n", "--keys"},
-                                         BadArguments{{}, "1 nokey\n", "nokey"},
-                                         BadArguments{{}, "1 a b\n", "--keys"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplayArgumentsTest,
+    testing::Values(BadArguments{{"--max-passes", "many"}, "", "--max-passes"},
+                    BadArguments{{"--shot", "x.png"}, "", "--shot"},
+                    BadArguments{{"--bogus"}, "", "--bogus"},
+                    BadArguments{{"--dir", "/nonexistent/duomaze"}, "", "--dir"},
+                    BadArguments{{"--dir", std::string(DUOMAZE_SHIPPED_DATA_DIR) + "/lvl01.dat"},
+                                 "",
+                                 "not a folder"},
+                    BadArguments{{}, "0 esc\n", "--keys"}, BadArguments{{}, "1 nokey\n", "nokey"},
+                    BadArguments{{}, "1 a b\n", "--keys"}));
 
 }  // namespace
 }  // namespace duomaze

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/headless/HeadlessHost.h"
+#include "platform/keys/KeyStrings.h"
 #include "platform/text/Cp437.h"
 #include "screen/Graphics.h"
 #include "screen/ProgramEnd.h"
@@ -266,9 +267,9 @@ TEST(ErrorPath, PrintsTheGermanMessageWaitsForAKeyAndEnds) {
 TEST(ErrorPath, PausesAndDropsTheKeysThatArriveBeforeTheWait) {
   HeadlessHost host;
   Services services(host);
-  services.keyboard.keyPressed("a");  // waiting in the buffer already
-  host.pressKey("\0P");               // arrives during the pause
-  host.pressKey("\0P");
+  services.keyboard.keyPressed("a");        // waiting in the buffer already
+  host.pressKey(std::string(keys::kDown));  // arrives during the pause
+  host.pressKey(std::string(keys::kDown));
   EXPECT_THROW(reportRuntimeError(services, RuntimeError(kFileNotFound)), ProgramEnd);
   EXPECT_EQ(host.delayStepsSpent(), 2'500'000U);  // 0.25 s at 100 ns a step
   EXPECT_EQ(host.keyWaits(), 1);

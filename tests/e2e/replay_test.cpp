@@ -110,6 +110,36 @@ TEST(Replay, WithoutDirPlaysTheLevelsOfTheCurrentFolder) {
   EXPECT_EQ(found.trace.back()["outcome"], "won");
 }
 
+TEST(Replay, TraceToStandardOutputSendsTheConsoleToStandardError) {
+  TempFolder scratch;
+  const std::filesystem::path out = scratch.path() / "out.txt";
+  const std::filesystem::path err = scratch.path() / "err.txt";
+  const std::string command =
+      testing_support::shellQuoted(DUOMAZE_REPLAY_PATH) + " --dir " +
+      testing_support::shellQuoted(testData("escape")) + " --trace - --keys " +
+      testing_support::shellQuoted(scratch.write("k.txt", "2 esc\n")) + " >" +
+      testing_support::shellQuoted(out) + " 2>" + testing_support::shellQuoted(err) + " </dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists("-"));
+  std::istringstream lines(testing_support::readWholeFile(out));
+  std::vector<std::string> events;
+  for (std::string line; std::getline(lines, line);) {
+    events.push_back(json::parse(line)["event"]);
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"level", "pass", "pass", "end"}));
+  EXPECT_EQ(testing_support::readWholeFile(err).rfind("Keys left: asdw", 0), 0U);
+}
+
+TEST(Replay, TheKeyScriptsSpeedLineIsTypedUnlessSpeedIsGiven) {
+  TempFolder scratch;
+  const std::string keys = "#@ speed 12abc\\n7\n2 esc\n";
+  const auto fromScript = runReplay(scratch, {"--dir", testData("escape")}, keys);
+  EXPECT_NE(fromScript.console.find("Korrigieren Sie die Eingabe"), std::string::npos);
+  EXPECT_EQ(fromScript.trace.at(1)["delay"], 7);
+  const auto given = runReplay(scratch, {"--dir", testData("escape"), "--speed", "4"}, keys);
+  EXPECT_EQ(given.trace.at(1)["delay"], 4);
+}
+
 struct BadArguments {
   std::vector<std::string> arguments;
   std::string keyScript;

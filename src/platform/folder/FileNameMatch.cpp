@@ -10,8 +10,9 @@ namespace {
 
 // Only a to z fold: the game's names are code page 437, where a locale's case rules would be
 // wrong.
+// (std::transform rather than its ranges form: the browser build's standard library lacks it.)
 [[nodiscard]] std::string foldCase(std::string name) {
-  std::ranges::transform(name, name.begin(), [](char c) {
+  std::transform(name.begin(), name.end(), name.begin(), [](char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   });
   return name;

@@ -13,6 +13,7 @@
 #include "platform/sdl/TerminalConsole.h"
 #include "platform/text/Cp437.h"
 #include "platform/text/TextScreen.h"
+#include "platform/text/TypingSink.h"
 
 namespace duomaze {
 namespace {
@@ -24,21 +25,6 @@ constexpr std::chrono::seconds kTitleNoticeTime{2};
 // second display connection, whose message can reach the window after it was closed and make
 // Xlib end the program.
 constexpr std::chrono::milliseconds kPollInterval{5};
-
-// Feeds the window's key presses to the text screen's typing line.
-class TypingSink final : public KeySink {
- public:
-  explicit TypingSink(TextScreen& text) : text_(text) {}
-  void keyPressed(std::string_view keyString) override {
-    if (!line) {
-      line = text_.type(keyString);
-    }
-  }
-  std::optional<std::string> line;
-
- private:
-  TextScreen& text_;
-};
 
 class SdlHost final : public DesktopHost {
  public:

@@ -1,0 +1,200 @@
+#include "platform/web/WebHost.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <vector>
+
+#include "platform/keys/KeyMapping.h"
+#include "platform/sdl/DelayPacing.h"
+#include "platform/sdl/FramePresentation.h"
+#include "platform/text/TextScreen.h"
+#include "platform/text/TypingSink.h"
+#include "platform/web/PageEvents.h"
+
+// The page's side of the seam (index.html): it draws RGBA pictures into the canvas, queues the
+// keyboard events and shows what the game is doing: "prompt", "playing" or "ended".
+// The bodies are JavaScript, which clang-format would take for C++.
+// NOLINTBEGIN
+// clang-format off
+EM_JS(void, duomazePresent, (const std::uint8_t* rgba, int width, int height),
+      { Module.duomazePresent(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_JS(int, duomazeNextEvent, (char* buffer, int size), {
+  const event = Module.duomazeTakeEvent();
+  if (!event) {
+    return 0;
+  }
+  stringToUTF8(event, buffer, size);
+  return 1;
+});
+EM_JS(void, duomazeState, (const char* state), { Module.duomazeState(UTF8ToString(state)); });
+// clang-format on
+// NOLINTEND
+
+namespace duomaze {
+
+namespace {
+
+// The page's clock in milliseconds.
+using Milliseconds = double;
+constexpr Milliseconds kFrameMilliseconds =
+    std::chrono::duration<double, std::milli>(kFrameInterval).count();
+constexpr Milliseconds kStepMilliseconds =
+    std::chrono::duration<double, std::milli>(kDelayStep).count();
+// A delay that starts this soon after the last one ended continues from that one's deadline,
+// so that the timer's lateness does not add up over the passes.
+constexpr Milliseconds kChainWindow = 50.0;
+constexpr std::size_t kEventLimit = 256;
+
+class AnyKeySink final : public KeySink {
+ public:
+  void keyPressed(std::string_view /*keyString*/) override { pressed = true; }
+  bool pressed = false;
+};
+
+class BrowserHost final : public WebHost {
+ public:
+  void writeConsole(std::string_view cp437) override {
+    textScreen_.write(cp437);
+    present();
+  }
+
+  std::optional<std::string> readConsoleLine() override {
+    textScreen_.beginLine();
+    duomazeState("prompt");
+    TypingSink sink(textScreen_);
+    while (!sink.line) {
+      present();
+      emscripten_sleep(static_cast<unsigned>(kFrameMilliseconds));
+      takeEvents(sink);
+    }
+    present();
+    return sink.line;
+  }
+
+  void waitForAnyKey() override {
+    AnyKeySink sink;
+    takeEvents(sink);
+    sink.pressed = false;
+    while (!sink.pressed) {
+      present();
+      emscripten_sleep(static_cast<unsigned>(kFrameMilliseconds));
+      takeEvents(sink);
+    }
+  }
+
+  [[nodiscard]] bool consoleRedirected() const override { return false; }
+  void writeErrorStream(std::string_view utf8) override { std::cerr << utf8 << std::flush; }
+
+  void showGraphics(const IndexedFrame& frame) override {
+    graphics_ = &frame;
+    closing_.reset();
+    duomazeState("playing");
+  }
+
+  // The program's end goes back to the start-up console, but the page keeps the last picture,
+  // so that the closing screen stays.
+  void showStartupConsole() override {
+    if (graphics_ != nullptr) {
+      closing_ = *graphics_;
+      graphics_ = nullptr;
+    }
+  }
+
+  void pumpEvents(KeySink& keys) override { takeEvents(keys); }
+
+  void spendDelaySteps(std::uint64_t steps, KeySink& keys) override {
+    Milliseconds now = emscripten_get_now();
+    const Milliseconds length = static_cast<double>(steps) * kStepMilliseconds;
+    const bool chained = lastDeadline_ > 0 && now - lastDeadline_ < kChainWindow;
+    const Milliseconds deadline = (chained ? lastDeadline_ : now) + length;
+    if (steps > 0) {
+      lastDeadline_ = deadline;
+    }
+    // The browser's timers count whole milliseconds: a shorter wait is left to the following
+    // delays, which continue from this deadline. Even so the page must get its turn now and
+    // then, to draw and take keys.
+    if (deadline - now < 1.0 && now - lastYield_ < kFrameMilliseconds) {
+      return;
+    }
+    do {
+      present();
+      const Milliseconds sleep = std::clamp(deadline - now, 0.0, kFrameMilliseconds);
+      emscripten_sleep(static_cast<unsigned>(sleep));
+      lastYield_ = now = emscripten_get_now();
+      takeEvents(keys);
+    } while (now + 1.0 <= deadline);
+  }
+
+  void showEnd() override {
+    present();
+    duomazeState("ended");
+  }
+
+ private:
+  [[nodiscard]] const IndexedFrame& shown() const {
+    if (graphics_ != nullptr) {
+      return *graphics_;
+    }
+    return closing_ ? *closing_ : textScreen_.frame();
+  }
+
+  // Draws the frame into the canvas when it differs from the one drawn last.
+  void present() {
+    const IndexedFrame& frame = shown();
+    if (frame.width == presented_.width && frame.height == presented_.height &&
+        frame.palette == presented_.palette && frame.pixels == presented_.pixels) {
+      return;
+    }
+    presented_ = frame;
+    const std::array<std::uint32_t, 256> rgb = paletteToRgb(frame.palette);
+    rgba_.resize(frame.pixels.size() * 4);
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
+      const std::uint32_t colour = rgb[frame.pixels[i]];
+      rgba_[i * 4] = static_cast<std::uint8_t>(colour >> 16);
+      rgba_[i * 4 + 1] = static_cast<std::uint8_t>(colour >> 8);
+      rgba_[i * 4 + 2] = static_cast<std::uint8_t>(colour);
+      rgba_[i * 4 + 3] = 0xff;
+    }
+    duomazePresent(rgba_.data(), frame.width, frame.height);
+  }
+
+  // Hands the keyboard events the page queued to the key mapping, one browser event at a time.
+  void takeEvents(KeySink& keys) {
+    std::array<char, kEventLimit> buffer{};
+    while (duomazeNextEvent(buffer.data(), static_cast<int>(buffer.size())) != 0) {
+      const std::optional<PageEvent> event = parsePageEvent(buffer.data());
+      if (!event) {
+        continue;
+      }
+      if (const auto* key = std::get_if<KeyDown>(&*event)) {
+        translator_.keyDown(*key, &keys);
+      } else {
+        translator_.text(std::get<TypedText>(*event).utf8, &keys);
+        translator_.endOfEvents(&keys);
+      }
+    }
+    translator_.endOfEvents(&keys);
+  }
+
+  TextScreen textScreen_;
+  const IndexedFrame* graphics_ = nullptr;
+  std::optional<IndexedFrame> closing_;
+  IndexedFrame presented_;
+  std::vector<std::uint8_t> rgba_;
+  KeyTranslator translator_;
+  Milliseconds lastDeadline_ = 0;
+  Milliseconds lastYield_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<WebHost> makeWebHost() {
+  return std::make_unique<BrowserHost>();
+}
+
+}  // namespace duomaze

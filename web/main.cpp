@@ -1,0 +1,25 @@
+// duomaze in the browser: the game on the page's canvas. The levels and the closing pictures
+// are bundled in the folder /game of the page's file system.
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "game/GameObserver.h"
+#include "game/RunGame.h"
+#include "platform/web/WebHost.h"
+#include "screen/Services.h"
+
+int main() {
+  const std::unique_ptr<duomaze::WebHost> host = duomaze::makeWebHost();
+  int status = 0;
+  try {
+    duomaze::Services services(*host, "/game");
+    duomaze::GameObserver observer;
+    status = duomaze::runProgram(services, observer);
+  } catch (const std::exception& error) {
+    std::cerr << "duomaze: internal error: " << error.what() << '\n';
+    status = 1;
+  }
+  host->showEnd();
+  return status;
+}

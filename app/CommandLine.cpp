@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "platform/folder/GameFolder.h"
+#include "platform/keys/KeyBindings.h"
 
 namespace duomaze {
 
@@ -21,6 +22,13 @@ void addAppOptions(CLI::App& app, AppOptions& options) {
       ->check(CLI::IsMember({"window", "terminal"}));
   app.add_option("--record", options.record, "write the keys played as a key script");
   app.add_option("--trace", options.trace, "write the trace of the game (JSON Lines) live");
+  app.add_option("--keys-preset", options.keysPreset,
+                 "the keys keys.conf applies over: classic (default) or laptop (player 1 also on "
+                 "u i o / j k l / m , .)")
+      ->check(CLI::IsMember(
+          std::vector<std::string>(keyPresetNames().begin(), keyPresetNames().end())));
+  app.add_flag("--print-keys", options.printKeys,
+               "print the keys in force in the format of keys.conf, and end");
 }
 
 ParsedAppCommandLine parseAppCommandLine(int argc, const char* const* argv) {

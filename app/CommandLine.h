@@ -20,6 +20,10 @@ struct AppOptions {
   bool consoleInWindow = true;
   std::optional<std::filesystem::path> record;
   std::optional<std::filesystem::path> trace;
+  // The built-in keys that keys.conf applies over.
+  std::string keysPreset = "classic";
+  // Print the keys in force in keys.conf's format instead of playing.
+  bool printKeys = false;
 };
 
 // Declares every option of duomaze on `app`, writing into `options`.

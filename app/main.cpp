@@ -1,6 +1,7 @@
 // duomaze: the game in one window. The start-up prompt, the game and the closing screen all
 // show there; the closing screen stays until a key, a click or the close button.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "CommandLine.h"
 #include "game/GameObserver.h"
 #include "game/RunGame.h"
+#include "platform/keys/KeysConfig.h"
 #include "platform/sdl/SdlHost.h"
 #include "record/KeyRecorder.h"
 #include "record/KeyScript.h"
@@ -50,6 +52,17 @@ std::optional<std::ofstream> openOutput(const char* option,
   return file;
 }
 
+// The preset with keys.conf over it; the file's complaints go to standard error.
+KeyBindings loadKeysInForce(const AppOptions& options) {
+  const LoadedKeys loaded =
+      loadKeys(keyPreset(options.keysPreset).value(),
+               keysConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+  for (const std::string& warning : loaded.warnings) {
+    std::cerr << warning << '\n';
+  }
+  return loaded.bindings;
+}
+
 int play(const AppOptions& options) {
   std::optional<std::ofstream> recordFile = openOutput("--record", options.record);
   std::optional<std::ofstream> traceFile = openOutput("--trace", options.trace);
@@ -59,6 +72,7 @@ int play(const AppOptions& options) {
   DesktopOptions desktop;
   desktop.console = options.consoleInWindow ? ConsolePlace::Window : ConsolePlace::Terminal;
   desktop.fullScreen = options.fullScreen;
+  desktop.keys = loadKeysInForce(options);
   if (options.speed) {
     desktop.typedAhead = splitSpeedLines(*options.speed);
   }
@@ -95,6 +109,10 @@ int main(int argc, char** argv) {
   if (!parsed.options) {
     reportFailure(parsed.error);
     return kUnusableArguments;
+  }
+  if (parsed.options->printKeys) {
+    std::cout << formatKeysConfig(loadKeysInForce(*parsed.options));
+    return 0;
   }
   try {
     return play(*parsed.options);

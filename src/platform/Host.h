@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +9,10 @@
 #include "platform/IndexedFrame.h"
 
 namespace duomaze {
+
+// The game's keyboard buffer holds this many presses; further presses are dropped until the
+// game polls.
+inline constexpr std::size_t kKeyBufferCapacity = 15;
 
 // Receives key presses as key strings: one character, or code 0 and a PC scan code.
 class KeySink {

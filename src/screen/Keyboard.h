@@ -10,7 +10,7 @@ namespace duomaze {
 // The BIOS keyboard buffer: 15 presses; further presses are dropped until the game polls.
 class KeyboardBuffer final : public KeySink {
  public:
-  static constexpr std::size_t kCapacity = 15;
+  static constexpr std::size_t kCapacity = kKeyBufferCapacity;
 
   void keyPressed(std::string_view keyString) override;
   // The oldest waiting press, or the empty text.

@@ -15,6 +15,9 @@ a check starts is ended before it returns.
                   the program with status 0
   record          a game played in the window with --record and --trace replays headless to
                   the same trace, record for record
+  laptop          the laptop preset played in the window: player 1 walks all eight directions on
+                  u i o / j k l / m , . and the letters give no text of their own; a keys.conf
+                  with one bad line is warned of by line and the rest of it is in force
   keys            key strings of real X key events (cursor, keypad with and without NumLock,
                   function keys, letters); test pictures in both modes, colours and 4:3 area;
                   a termination signal ends the program through the normal end
@@ -548,6 +551,50 @@ def check_record(args):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def check_laptop(args):
+    folder = level_folder(args.levels)
+    server = XServer()
+    game = None
+    try:
+        config = os.path.join(folder, "config", "duomaze")
+        os.makedirs(config)
+        with open(os.path.join(config, "keys.conf"), "w") as keys_conf:
+            keys_conf.write("# player 2 also steps up with t\np2-up = T, W\np1-up = Keypad8\n")
+        server.env = dict(server.env, XDG_CONFIG_HOME=os.path.join(folder, "config"))
+        live_trace = os.path.join(folder, "live.jsonl")
+        game, errors = start_in_window(server, args, folder, "--speed", "1000000",
+                                       "--keys-preset", "laptop", "--trace", live_trace,
+                                       "--exit-at-once")
+        server.wait_for_window()
+        wait_for("the first pass", lambda: os.path.exists(live_trace) and
+                 '"event":"pass"' in open(live_trace).read(), 15)
+        typed = ["u", "o", "m", "period", "comma", "k", "i", "j", "l", "t", "Escape"]
+        for key in typed:
+            server.keys(key)
+            time.sleep(0.3)
+        check(ended_with(game) == 0, "the game did not end with status 0")
+        errors.seek(0)
+        complaints = errors.read().decode(errors="replace")
+        check('keys.conf:3: unknown key name "Keypad8"' in complaints,
+              f"no warning of the bad line: {complaints!r}")
+
+        live = read_trace(live_trace)
+        passes = [record for record in live if record.get("key")]
+        keys = [record["key"] for record in passes]
+        check(keys == ["7", "9", "1", "3", "down", "down", "up", "left", "right", "w", "esc"],
+              f"the game polled {keys}")
+        # From (7, 10): up-left, up-right, down-left, down-right, down twice, up, left, right.
+        walked = [tuple(record["p1"]) for record in passes[:9]]
+        check(walked == [(6, 9), (7, 8), (6, 9), (7, 10), (7, 11), (7, 12), (7, 11), (6, 11),
+                         (7, 11)], f"player 1 walked {walked}")
+        check(tuple(passes[9]["p2"]) == (23, 9), f"player 2 stands at {passes[9]['p2']}")
+    finally:
+        if game:
+            end_process_group(game)
+        server.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 KEY_CASES = [
     ("Left", "00 4b"), ("Up", "00 48"), ("Right", "00 4d"), ("Down", "00 50"),
     ("Home", "00 47"), ("End", "00 4f"), ("Prior", "00 49"), ("Next", "00 51"),
@@ -717,12 +764,14 @@ def main():
     parser.add_argument("--replay", required=True)
     parser.add_argument("--levels", required=True)
     parser.add_argument("check", choices=["game", "keys", "error-in-window", "no-display",
-                                          "error-key-wait", "startup-screen", "record"])
+                                          "error-key-wait", "startup-screen", "record",
+                                          "laptop"])
     args = parser.parse_args()
     for name in ("app", "probe", "replay", "levels"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
 
-    needs_x = args.check in ("game", "keys", "error-in-window", "startup-screen", "record")
+    needs_x = args.check in ("game", "keys", "error-in-window", "startup-screen", "record",
+                             "laptop")
     tools = ["Xvfb", "xdotool", "import", "convert"] if needs_x else []
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
@@ -731,7 +780,8 @@ def main():
 
     checks = {"game": check_game, "keys": check_keys, "error-in-window": check_error_in_window,
               "no-display": check_no_display, "error-key-wait": check_error_key_wait,
-              "startup-screen": check_startup_screen, "record": check_record}
+              "startup-screen": check_startup_screen, "record": check_record,
+              "laptop": check_laptop}
     try:
         checks[args.check](args)
     except CheckFailed as failure:

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/keys/KeyMapping.h"
+#include "platform/keys/KeysConfig.h"
 
 namespace duomaze {
 namespace {
@@ -139,6 +140,82 @@ TEST(KeyTranslatorTest, WithoutASinkEveryPressIsDropped) {
   translator.endOfEvents(nullptr);
   translator.endOfEvents(&sink);
   EXPECT_TRUE(sink.presses.empty());
+}
+
+// A key going down as the window reports it, with its layout's key code.
+KeyDown down(int usage, KeyCode keyCode, bool numLock = false) {
+  return KeyDown{usage, numLock, false, false, keyCode};
+}
+
+KeyTranslator playing(std::string_view preset) {
+  KeyTranslator translator(keyPreset(preset).value());
+  translator.setPlaying(true);
+  return translator;
+}
+
+TEST(BoundKeysTest, BoundKeyGivesItsActionsKeyStringAndNotItsText) {
+  RecordingSink sink;
+  KeyTranslator translator = playing("laptop");
+  translator.keyDown(down(usb::kA + 20, 'u'), &sink);  // the U key: player 1 up-left
+  translator.text("u", &sink);
+  translator.keyDown(down(usb::kA + 22, 'w'), &sink);  // player 2 up
+  translator.text("w", &sink);
+  // Shift or Caps Lock type W, which moves nobody, as it never did.
+  translator.keyDown(down(usb::kA + 22, 'w'), &sink);
+  translator.text("W", &sink);
+  translator.keyDown(down(usb::kA + 22, 'w'), &sink);  // Ctrl+W types nothing
+  translator.keyDown(down(usb::kEscape, 27), &sink);   // no text of its own: at once
+  translator.keyDown(down(usb::kA + 25, 'z'), &sink);  // unbound, and no key of the game
+  translator.text("z", &sink);
+  translator.keyDown(down(54, ','), &sink);  // the comma: player 1 down
+  translator.text(",", &sink);
+  translator.endOfEvents(&sink);
+  EXPECT_EQ(sink.presses, (std::vector<std::string>{"7", "w", "W", "\x1b", "z", ext(80)}));
+}
+
+TEST(BoundKeysTest, KeypadGivesPlayerOnesMovesWithNumLockOnOrOff) {
+  for (const bool numLock : {false, true}) {
+    RecordingSink sink;
+    KeyTranslator translator = playing("classic");
+    translator.keyDown(down(usb::kKeypad1 + 6, usageKey(usb::kKeypad1 + 6), numLock), &sink);
+    if (numLock) {
+      translator.text("7", &sink);
+    }
+    translator.keyDown(down(usb::kKeypad1 + 7, usageKey(usb::kKeypad1 + 7), numLock), &sink);
+    if (numLock) {
+      translator.text("8", &sink);
+    }
+    translator.endOfEvents(&sink);
+    EXPECT_EQ(sink.presses, (std::vector<std::string>{"7", ext(72)})) << numLock;
+  }
+}
+
+TEST(BoundKeysTest, KeysTheBindingsLeaveOutGiveNoMoves) {
+  KeyBindings bindings = keyPreset("classic").value();
+  EXPECT_TRUE(applyKeysConfig("p1-up = I\ngive-up = F10\n", bindings).empty());
+  KeyTranslator translator(bindings);
+  translator.setPlaying(true);
+  RecordingSink sink;
+  translator.keyDown(down(usb::kUp, usageKey(usb::kUp)), &sink);
+  translator.keyDown(down(usb::kEscape, 27), &sink);
+  translator.keyDown(down(37, '8'), &sink);  // the digit row's 8
+  translator.text("8", &sink);
+  translator.keyDown(down(usb::kHome, usageKey(usb::kHome)), &sink);  // no key of the game
+  translator.keyDown(down(usb::kF1 + 9, usageKey(usb::kF1 + 9)), &sink);
+  translator.endOfEvents(&sink);
+  EXPECT_EQ(sink.presses, (std::vector<std::string>{ext(71), "\x1b"}));
+}
+
+TEST(BoundKeysTest, AtThePromptKeysTypeAsEver) {
+  KeyTranslator translator(keyPreset("laptop").value());
+  RecordingSink sink;
+  for (const bool inPlay : {false, true, false}) {
+    translator.setPlaying(inPlay);
+    translator.keyDown(down(usb::kA + 8, 'i'), &sink);
+    translator.text("i", &sink);
+  }
+  translator.endOfEvents(&sink);
+  EXPECT_EQ(sink.presses, (std::vector<std::string>{"i", ext(72), "i"}));
 }
 
 TEST(TextKeysTest, EachCharacterIsOnePressInCodePage437) {

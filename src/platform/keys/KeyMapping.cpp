@@ -56,7 +56,7 @@ std::optional<int> scanCodeOf(const KeyDown& key) {
   return std::nullopt;
 }
 
-bool isKeypadKey(int usage) {
+bool isKeypadUsage(int usage) {
   return usage >= usb::kKeypad1 && usage <= usb::kKeypadPeriod;
 }
 
@@ -106,12 +106,34 @@ std::vector<std::string> keyStringsForText(std::string_view utf8) {
 
 KeyAction::Kind KeyTranslator::keyDown(const KeyDown& key, KeySink* keys) {
   release(keys);
+  dropNextText_ = false;
+  pendingBound_.reset();
   KeyAction action = actionForKeyDown(key);
+  // The window's own keys are never bound.
+  if (action.kind == KeyAction::Kind::ToggleFullScreen ||
+      action.kind == KeyAction::Kind::Screenshot || key.usage == usb::kF12) {
+    return action.kind;
+  }
+  if (playing_ && bindings_) {
+    if (const std::optional<Action> bound = bindings_->actionOf(key.keyCode)) {
+      if (typesItsOwnCharacter(key.keyCode)) {
+        // Shift, Caps Lock or AltGr make it type another character, which is no move, as it
+        // never was: the text decides.
+        pendingBound_ = PendingBound{*bound, key.keyCode};
+      } else {
+        if (keys != nullptr) {
+          keys->keyPressed(actionKeyString(*bound));
+        }
+        dropNextText_ = mayTypeText(key.keyCode);
+      }
+      return KeyAction::Kind::Press;
+    }
+  }
   if (action.kind == KeyAction::Kind::Press) {
-    if (isKeypadKey(key.usage)) {
+    if (isKeypadUsage(key.usage)) {
       pendingKeypadKey_ = std::move(action.keyString);
-    } else if (keys != nullptr) {
-      keys->keyPressed(action.keyString);
+    } else {
+      give(action.keyString, keys);
     }
   }
   return action.kind;
@@ -119,11 +141,24 @@ KeyAction::Kind KeyTranslator::keyDown(const KeyDown& key, KeySink* keys) {
 
 void KeyTranslator::text(std::string_view utf8, KeySink* keys) {
   pendingKeypadKey_.reset();
-  if (keys == nullptr) {
+  if (dropNextText_) {
+    dropNextText_ = false;
     return;
   }
+  if (pendingBound_) {
+    const PendingBound bound = *pendingBound_;
+    pendingBound_.reset();
+    std::size_t at = 0;
+    const std::optional<char32_t> typed = decodeUtf8(utf8, at);
+    if (at == utf8.size() && typed && *typed == static_cast<char32_t>(bound.key)) {
+      if (keys != nullptr) {
+        keys->keyPressed(actionKeyString(bound.action));
+      }
+      return;
+    }
+  }
   for (const std::string& press : keyStringsForText(utf8)) {
-    keys->keyPressed(press);
+    give(press, keys);
   }
 }
 
@@ -132,10 +167,17 @@ void KeyTranslator::endOfEvents(KeySink* keys) {
 }
 
 void KeyTranslator::release(KeySink* keys) {
-  if (pendingKeypadKey_ && keys != nullptr) {
-    keys->keyPressed(*pendingKeypadKey_);
+  if (pendingKeypadKey_) {
+    give(*pendingKeypadKey_, keys);
   }
   pendingKeypadKey_.reset();
+}
+
+void KeyTranslator::give(std::string_view keyString, KeySink* keys) const {
+  if (keys == nullptr || (playing_ && bindings_ && isPlayKeyString(keyString))) {
+    return;
+  }
+  keys->keyPressed(keyString);
 }
 
 bool isModifierKey(int usage) {

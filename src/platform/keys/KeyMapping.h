@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/Host.h"
+#include "platform/keys/KeyBindings.h"
+#include "platform/keys/KeyNames.h"
 
 namespace duomaze {
 
@@ -49,6 +51,8 @@ struct KeyDown {
   bool numLock = false;
   bool alt = false;
   bool repeat = false;
+  // The key as the keyboard layout names it, which bindings go by.
+  KeyCode keyCode = 0;
 };
 
 // What a key going down does. Keys that give a character do nothing here: their character
@@ -69,8 +73,16 @@ struct KeyAction {
 // text (the lock toggled while another window had the keyboard, or by a program), so a keypad
 // key with NumLock off waits for the end of the batch of events: text after it means the key
 // typed a digit after all, and only the digit counts.
+//
+// In play the bindings decide: a bound key gives its action's key string and nothing else (the
+// text it types is dropped), and a key the bindings leave out gives none of the key strings the
+// game plays with. Out of play, at the speed prompt, keys type as they always did.
 class KeyTranslator {
  public:
+  KeyTranslator() = default;
+  explicit KeyTranslator(KeyBindings bindings) : bindings_(std::move(bindings)) {}
+
+  void setPlaying(bool playing) { playing_ = playing; }
   // Returns what the key does besides giving a key press.
   KeyAction::Kind keyDown(const KeyDown& key, KeySink* keys);
   void text(std::string_view utf8, KeySink* keys);
@@ -79,7 +91,20 @@ class KeyTranslator {
 
  private:
   void release(KeySink* keys);
+  void give(std::string_view keyString, KeySink* keys) const;
+
+  std::optional<KeyBindings> bindings_;
+  bool playing_ = false;
   std::optional<std::string> pendingKeypadKey_;
+  // A bound key went down: the text it types, which comes next, is not the game's.
+  bool dropNextText_ = false;
+  // A bound key that types a character went down: it gives its action if it types that very
+  // character next.
+  struct PendingBound {
+    Action action;
+    KeyCode key;
+  };
+  std::optional<PendingBound> pendingBound_;
 };
 
 // The key presses of typed text: one code page 437 character each; characters the code page

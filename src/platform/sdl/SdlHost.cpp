@@ -6,9 +6,11 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/keys/KeyBufferMirror.h"
 #include "platform/png/PngWriter.h"
 #include "platform/sdl/DelayPacing.h"
 #include "platform/sdl/ScreenshotFile.h"
+#include "platform/sdl/SdlPads.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/TerminalConsole.h"
 #include "platform/text/Cp437.h"
@@ -39,7 +41,7 @@ class SdlHost final : public DesktopHost {
   void writeErrorStream(std::string_view utf8) override { console_.writeError(utf8); }
   void showGraphics(const IndexedFrame& frame) override;
   void showStartupConsole() override;
-  void pumpEvents(KeySink& keys) override { tick(&keys); }
+  void pumpEvents(KeySink& keys) override;
   void spendDelaySteps(std::uint64_t steps, KeySink& keys) override;
   void holdLastFrame() override;
   [[nodiscard]] const std::vector<std::string>& typedLines() const override { return typedLines_; }
@@ -52,11 +54,17 @@ class SdlHost final : public DesktopHost {
   void presentNow();
   std::optional<std::string> typeInWindow(std::optional<std::string> typedAhead);
   void takeScreenshot();
+  void setPlaying(bool playing);
 
   DesktopOptions options_;
   TerminalConsole console_;
   TextScreen text_;
   std::unique_ptr<SdlWindow> window_;
+  // After the window: SDL ends with it.
+  std::unique_ptr<SdlPads> pads_;
+  // Keys and pads give the game's moves between the graphics mode and the program end.
+  bool playing_ = false;
+  KeyBufferMirror keyBuffer_;
   const IndexedFrame* frame_ = nullptr;
   // The last graphics frame, kept on show after the program end gave back the console.
   std::optional<IndexedFrame> lastFrame_;
@@ -78,6 +86,15 @@ SdlHost::SdlHost(DesktopOptions options)
 
 void SdlHost::openWindow() {
   window_ = SdlWindow::open();
+  if (options_.keys) {
+    window_->setKeyBindings(*options_.keys);
+  }
+  // Who a pad plays shows in the title too, for a game started from a menu, without a terminal.
+  pads_ = std::make_unique<SdlPads>([this](const std::string& line) {
+    console_.writeError("duomaze: " + line + "\n");
+    window_->setTitle(std::string(kTitle) + " - " + line);
+    titleReset_ = PacingClock::now() + kTitleNoticeTime;
+  });
   if (options_.fullScreen) {
     const std::string warning = window_->enterFullScreen();
     if (!warning.empty()) {
@@ -90,7 +107,16 @@ WindowEvents SdlHost::tick(KeySink* keys) {
   if (!window_ || closed_) {
     return {};
   }
-  WindowEvents events = window_->takeEvents(keys);
+  WindowEvents events;
+  if (playing_ && keys != nullptr) {
+    MirroredSink keyboard(*keys, keyBuffer_, KeyBufferMirror::kKeyboard);
+    events = window_->takeEvents(&keyboard);
+    PadOutput pads{*keys, keyBuffer_};
+    pads_->look(&pads);
+  } else {
+    events = window_->takeEvents(keys);
+    pads_->look(nullptr);
+  }
   if (!events.warning.empty()) {
     console_.writeError("duomaze: " + events.warning + "\n");
   }
@@ -110,6 +136,19 @@ WindowEvents SdlHost::tick(KeySink* keys) {
     presentNow();
   }
   return events;
+}
+
+void SdlHost::pumpEvents(KeySink& keys) {
+  tick(&keys);
+  // The game's poll takes the oldest press right after this.
+  keyBuffer_.polled();
+}
+
+void SdlHost::setPlaying(bool playing) {
+  playing_ = playing;
+  if (window_) {
+    window_->setPlaying(playing);
+  }
 }
 
 void SdlHost::presentNow() {
@@ -151,6 +190,7 @@ void SdlHost::writeConsole(std::string_view cp437) {
 }
 
 std::optional<std::string> SdlHost::readConsoleLine() {
+  setPlaying(false);
   std::optional<std::string> typedAhead;
   if (typedAheadUsed_ < options_.typedAhead.size()) {
     typedAhead = options_.typedAhead[typedAheadUsed_++];
@@ -203,10 +243,12 @@ void SdlHost::showGraphics(const IndexedFrame& frame) {
   }
   frame_ = &frame;
   lastFrame_.reset();
+  setPlaying(true);
   presentNow();
 }
 
 void SdlHost::showStartupConsole() {
+  setPlaying(false);
   // Whatever was drawn since the last frame was shown reaches the window now: the closing
   // picture and its lines are drawn after the last delay.
   if (frame_ != nullptr && frame_ != &text_.frame()) {

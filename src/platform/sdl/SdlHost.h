@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/Host.h"
+#include "platform/keys/KeyBindings.h"
 
 namespace duomaze {
 
@@ -25,6 +27,9 @@ struct DesktopOptions {
   bool fullScreen = false;
   // Lines typed at the console before the player types anything, echoed as if typed.
   std::vector<std::string> typedAhead;
+  // The keys of play; the prompt takes typed text whatever they are. Without bindings every key
+  // gives the key string of its own, in play too.
+  std::optional<KeyBindings> keys;
 };
 
 // The desktop host: one window for the text screen and the graphics modes (or the terminal

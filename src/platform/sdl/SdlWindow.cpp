@@ -22,6 +22,11 @@ static_assert(SDL_SCANCODE_UP == usb::kUp && SDL_SCANCODE_HOME == usb::kHome);
 static_assert(SDL_SCANCODE_KP_1 == usb::kKeypad1 && SDL_SCANCODE_KP_PERIOD == usb::kKeypadPeriod);
 static_assert(SDL_SCANCODE_KP_ENTER == usb::kKeypadEnter);
 static_assert(SDL_SCANCODE_NUMLOCKCLEAR == usb::kNumLock && SDL_SCANCODE_RGUI == usb::kRightGui);
+// Bindings go by SDL's key codes, which KeyCode numbers alike.
+static_assert(SDLK_a == characterKey(U'a') && SDLK_COMMA == characterKey(U','));
+static_assert(SDLK_ESCAPE == 27 && SDLK_SPACE == ' ' && SDLK_DELETE == 0x7F);
+static_assert(SDLK_UP == usageKey(usb::kUp) && SDLK_KP_8 == usageKey(usb::kKeypad1 + 7));
+static_assert(SDLK_F1 == usageKey(usb::kF1) && SDLK_RCTRL == usageKey(usb::kLeftControl + 4));
 
 [[noreturn]] void fail(const char* what) {
   throw DisplayError(std::string(what) + ": " + SDL_GetError());
@@ -154,7 +159,7 @@ void SdlWindow::Parts::handle(const SDL_Event& event, KeySink* keys, WindowEvent
 void SdlWindow::Parts::handleKeyDown(const SDL_KeyboardEvent& key, KeySink* keys,
                                      WindowEvents& events) {
   const KeyDown down{static_cast<int>(key.keysym.scancode), (key.keysym.mod & KMOD_NUM) != 0,
-                     (key.keysym.mod & KMOD_ALT) != 0, key.repeat != 0};
+                     (key.keysym.mod & KMOD_ALT) != 0, key.repeat != 0, key.keysym.sym};
   switch (keyTranslator.keyDown(down, keys)) {
     case KeyAction::Kind::ToggleFullScreen:
       toggleFullScreen(events);
@@ -228,6 +233,14 @@ std::string SdlWindow::enterFullScreen() {
     parts_->toggleFullScreen(events);
   }
   return events.warning;
+}
+
+void SdlWindow::setKeyBindings(KeyBindings bindings) {
+  parts_->keyTranslator = KeyTranslator(std::move(bindings));
+}
+
+void SdlWindow::setPlaying(bool playing) {
+  parts_->keyTranslator.setPlaying(playing);
 }
 
 void SdlWindow::setTitle(const std::string& title) {

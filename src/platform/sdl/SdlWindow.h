@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Host.h"
+#include "platform/keys/KeyBindings.h"
 
 namespace duomaze {
 
@@ -37,6 +38,9 @@ class SdlWindow {
   // Shows the frame, unless it is the one already on show and the window needs no repaint.
   void present(const IndexedFrame& frame);
   void setTitle(const std::string& title);
+  // The bindings apply in play only; at the prompt keys type as they always did.
+  void setKeyBindings(KeyBindings bindings);
+  void setPlaying(bool playing);
   // Switches to full screen; returns a warning when that fails, and the window stays.
   std::string enterFullScreen();
 

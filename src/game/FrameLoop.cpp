@@ -54,7 +54,6 @@ bool playPass(Services& services, MazeGrid& grid, GameState& state, GameObserver
   printHealthLine(services, 2, "Player 2 health: ", state.health[kPlayer2]);
 
   const std::uint64_t steps = delayStepsFor(state.speed);
-  state.delayCounter = static_cast<float>(steps + 1);
   services.host.spendDelaySteps(steps, services.keyboard);
   observer.passEnded(state, steps);
 

@@ -21,7 +21,6 @@ struct GameState {
   std::array<CellPosition, 3> monsters{};
   std::array<CellPosition, 2> players{};
   std::string keyString;
-  float delayCounter = 0.0F;
 };
 
 }  // namespace duomaze

@@ -6,7 +6,8 @@
 
 namespace duomaze {
 
-// The largest whole number not above the value.
+// The largest whole number not above the value. Kept on purpose as part of the run-time
+// surface: the game's own draws round down with std::floor in scaledDraw.
 [[nodiscard]] float floorReal(float value);
 
 // The nearest 16-bit integer, a half going to the even neighbour. Values beyond the 16-bit

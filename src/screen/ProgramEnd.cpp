@@ -1,9 +1,20 @@
 #include "screen/ProgramEnd.h"
 
+#include <cstdint>
+
 #include "platform/text/Cp437.h"
 #include "screen/TextOutput.h"
 
 namespace duomaze {
+
+namespace {
+
+// The short pause before the key wait: a quarter second at the 100 ns a counting step lasts on
+// the window host. Keys that arrive during it (one held or repeating when the error came) are
+// emptied from the buffer with the rest, so that only a fresh press ends the wait.
+constexpr std::uint64_t kPauseBeforeKeyWait = 2'500'000;
+
+}  // namespace
 
 void endProgram(Services& services) {
   services.files.closeAll();
@@ -28,6 +39,7 @@ void reportRuntimeError(Services& services, const RuntimeError& error) {
               "Beliebige Taste zum Fortsetzen dr\x81"
               "cken",
               PrintSeparator::Adjacent);
+    services.host.spendDelaySteps(kPauseBeforeKeyWait, services.keyboard);
     services.keyboard.clear();
     services.host.waitForAnyKey();
     endLine(services);

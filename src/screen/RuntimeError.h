@@ -17,6 +17,8 @@ enum ErrorCode : int {
   kBadRecordNumber = 63,
   kBadFileName = 64,
   kPermissionDenied = 70,
+  // 71 and 72 complete the run-time library's file errors and keep their messages; no failure
+  // of a file system today maps to them. Kept on purpose as part of the run-time surface.
   kDiskNotReady = 71,
   kDiskMediaError = 72,
   kPathFileAccessError = 75,

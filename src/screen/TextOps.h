@@ -9,6 +9,10 @@ namespace duomaze {
 // Texts are byte strings in code page 437 of at most this many bytes.
 inline constexpr std::size_t kMaxTextLength = 32767;
 
+// The run-time library's text operations. The game itself uses leftPart, rightPart, findText
+// and upperCase; the others are kept on purpose as the rest of the run-time surface, tested
+// like the ones in use.
+
 // The first text then the second; a result over the text limit is error 5.
 [[nodiscard]] std::string joinTexts(std::string_view first, std::string_view second);
 // The first n bytes (all of the text when n exceeds its length); negative n is error 5.

@@ -33,10 +33,9 @@ using testing_support::frameHash;
 using testing_support::goldenFolder;
 using testing_support::readWholeFile;
 
-// The settings a key script carries in its "#@ NAME VALUE" lines, which the key-script
-// notation reads as comments.
+// The settings of a scenario's run beyond the speed: "#@ NAME VALUE" lines of its key script,
+// which the key-script notation reads as comments.
 struct ScenarioSettings {
-  std::vector<std::string> speedLines{"0"};
   bool shippedLevels = false;  // "#@ levels shipped": the levels of data/ besides its own
   int maxPasses = 100000;
 };
@@ -52,9 +51,7 @@ ScenarioSettings readSettings(const std::string& keyScript) {
     const std::size_t blank = rest.find(' ');
     const std::string name = rest.substr(0, blank);
     const std::string value = blank == std::string::npos ? "" : rest.substr(blank + 1);
-    if (name == "speed") {
-      settings.speedLines = splitSpeedLines(value);
-    } else if (name == "levels") {
+    if (name == "levels") {
       settings.shippedLevels = value == "shipped";
     } else if (name == "max-passes") {
       std::from_chars(value.data(), value.data() + value.size(), settings.maxPasses);
@@ -124,10 +121,10 @@ ScenarioOutput playScenario(const fs::path& scenario) {
 
   ReplayOptions options;
   options.dir = game.path();
-  options.speedLines = settings.speedLines;
   options.maxPasses = settings.maxPasses;
   KeyScript script = parseKeyScript(keyScript);
   EXPECT_EQ(script.error, "") << scenario / "keys.txt";
+  options.speedLines = splitSpeedLines(script.speed.value_or("0"));
   options.keys = std::move(script.presses);
 
   HeadlessHost host;

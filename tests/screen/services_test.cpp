@@ -1,8 +1,11 @@
 #include "screen/Services.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "platform/headless/HeadlessHost.h"
+#include "platform/keys/KeyStrings.h"
 #include "platform/text/Cp437.h"
 #include "screen/Graphics.h"
 #include "screen/ProgramEnd.h"
@@ -128,6 +131,29 @@ TEST(Files, NamesDifferingOnlyInCaseAreFoundWhenUnambiguous) {
   EXPECT_EQ(files.readLine(1), "2");
 }
 
+// A folder that cannot be read while looking for a name in another letter case: the German
+// error of a failed path or file access, which ends the program with status 0, not an
+// exception the program does not expect. Reading a folder needs a file descriptor; with none
+// left, opening the folder fails.
+TEST(Files, AFolderThatCannotBeReadIsAPathFileAccessError) {
+  TempFolder folder;
+  folder.write("lvl01.dat", "x");
+  FileChannels files(folder.path());
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowestFree = dup(0);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  rlimit none = saved;
+  none.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  const int code = errorCodeOf([&] { (void)lookUpFile(folder.path(), "LVL01.DAT"); });
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(code, kPathFileAccessError);
+  EXPECT_EQ(errorMessage(code), "Pfad-/Datei-Zugriffsfehler");
+  EXPECT_EQ(lookUpFile(folder.path(), "LVL01.DAT"), folder.path() / "lvl01.dat");
+}
+
 TEST(BinaryFiles, ReadSeekAndLength) {
   TempFolder folder;
   folder.write("ten.bin", "0123456789");
@@ -228,12 +254,28 @@ TEST(ErrorPath, PrintsTheGermanMessageWaitsForAKeyAndEnds) {
             "1A2B:003E\n");
 }
 
+// A key held or repeating when the error comes must not end the wait: the presses that arrive
+// during the short pause are emptied from the buffer with the older ones.
+TEST(ErrorPath, PausesAndDropsTheKeysThatArriveBeforeTheWait) {
+  HeadlessHost host;
+  Services services(host);
+  services.keyboard.keyPressed("a");        // waiting in the buffer already
+  host.pressKey(std::string(keys::kDown));  // arrives during the pause
+  host.pressKey(std::string(keys::kDown));
+  EXPECT_THROW(reportRuntimeError(services, RuntimeError(kFileNotFound)), ProgramEnd);
+  EXPECT_EQ(host.delayStepsSpent(), 2'500'000U);  // 0.25 s at 100 ns a step
+  EXPECT_EQ(host.keyWaits(), 1);
+  host.pumpEvents(services.keyboard);
+  EXPECT_EQ(services.keyboard.size(), 0U);
+}
+
 TEST(ErrorPath, NoKeyWaitWhenRedirectedAndMessagesInCodePage437) {
   HeadlessHost host;
   host.setConsoleRedirected(true);
   Services services(host);
   EXPECT_THROW(reportRuntimeError(services, RuntimeError(kIllegalFunctionCall)), ProgramEnd);
   EXPECT_EQ(host.keyWaits(), 0);
+  EXPECT_EQ(host.delayStepsSpent(), 0U);
   EXPECT_EQ(host.console().rfind("\nUnzul\x84ssiger Funktionsaufruf in ", 0), 0U);
   EXPECT_EQ(host.errorStream().rfind("Unzul\xC3\xA4ssiger Funktionsaufruf", 0), 0U);
   EXPECT_EQ(errorMessage(6),

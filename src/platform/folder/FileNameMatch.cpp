@@ -21,6 +21,13 @@ namespace {
 }  // namespace
 
 std::optional<fs::path> matchFileName(const fs::path& directory, const std::string& fileName) {
+  std::error_code readError;
+  return matchFileName(directory, fileName, readError);
+}
+
+std::optional<fs::path> matchFileName(const fs::path& directory, const std::string& fileName,
+                                      std::error_code& readError) {
+  readError.clear();
   std::error_code error;
   const fs::path exact = directory / fileName;
   const fs::file_status status = fs::status(exact, error);
@@ -29,15 +36,16 @@ std::optional<fs::path> matchFileName(const fs::path& directory, const std::stri
   }
   const std::string wanted = foldCase(fileName);
   std::optional<fs::path> match;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
-    if (foldCase(entry.path().filename().string()) == wanted && !entry.is_directory(error)) {
+  for (fs::directory_iterator entry(directory, readError), end; !readError && entry != end;
+       entry.increment(readError)) {
+    if (foldCase(entry->path().filename().string()) == wanted && !entry->is_directory(error)) {
       if (match) {
         return std::nullopt;  // more than one candidate: the name is ambiguous
       }
-      match = entry.path();
+      match = entry->path();
     }
   }
-  return match;
+  return readError ? std::nullopt : match;
 }
 
 }  // namespace duomaze

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace duomaze {
 
@@ -11,5 +12,10 @@ namespace duomaze {
 // lower case. None, or more than one such file, gives nullopt; folders never match.
 [[nodiscard]] std::optional<std::filesystem::path> matchFileName(
     const std::filesystem::path& directory, const std::string& fileName);
+
+// The same, and a folder that cannot be read is reported in `readError` (with nullopt).
+[[nodiscard]] std::optional<std::filesystem::path> matchFileName(
+    const std::filesystem::path& directory, const std::string& fileName,
+    std::error_code& readError);
 
 }  // namespace duomaze

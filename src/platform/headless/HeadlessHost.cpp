@@ -46,8 +46,11 @@ void HeadlessHost::pumpEvents(KeySink& keys) {
   }
 }
 
-void HeadlessHost::spendDelaySteps(std::uint64_t steps, KeySink& /*keys*/) {
+void HeadlessHost::spendDelaySteps(std::uint64_t steps, KeySink& keys) {
+  // No time passes, but presses made before the delay reach the buffer during it, as the
+  // window host's events do.
   delayStepsSpent_ += steps;
+  pumpEvents(keys);
 }
 
 }  // namespace duomaze

@@ -26,7 +26,7 @@ class HeadlessHost final : public Host {
 
   // Lines typed at the console prompt, in order; once they run out, input has ended.
   void typeLine(std::string line) { typedLines_.push_back(std::move(line)); }
-  // A key press that the next pumpEvents hands over.
+  // A key press that the next pumpEvents or delay hands over.
   void pressKey(std::string keyString) { pendingKeys_.push_back(std::move(keyString)); }
   void setConsoleRedirected(bool redirected) { redirected_ = redirected; }
 

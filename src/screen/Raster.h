@@ -11,6 +11,19 @@
 // pixel is touched, so an empty frame (the start-up console) draws nothing.
 namespace duomaze {
 
+// 0x0101...01 times the byte: the byte in all eight lanes of a word.
+[[nodiscard]] inline std::uint64_t repeatByte(std::uint8_t value) {
+  return 0x0101010101010101ULL * value;
+}
+
+// The high bit of every byte of `word` that equals its lane of `repeated`, exactly (no borrow
+// between bytes), so that both the lowest and the highest match can be read off.
+[[nodiscard]] inline std::uint64_t matchingBytes(std::uint64_t word, std::uint64_t repeated) {
+  constexpr std::uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
+  const std::uint64_t difference = word ^ repeated;
+  return ~(((difference & kLowSevenBits) + kLowSevenBits) | difference | kLowSevenBits);
+}
+
 inline void plotClipped(IndexedFrame& frame, int x, int y, std::uint8_t colour) {
   if (frame.contains(x, y)) {
     frame.at(x, y) = colour;

@@ -136,9 +136,16 @@ void applyStamp(ScreenState& screen, BoxCorner box, const FigureStamp& stamp, In
   for (std::size_t row = 0; row < kBoxSize; ++row) {
     std::uint8_t* pixels = boxRow(screen.frame, box, static_cast<int>(row));
     for (std::size_t word = 0; word < kWordsPerRow; ++word) {
-      std::uint64_t value = 0;
-      std::memcpy(&value, pixels + kWordOffsets[word], sizeof value);
-      value = (value & ~stamp.mask[row][word]) | ink(row, word);
+      const std::uint64_t mask = stamp.mask[row][word];
+      if (mask == 0) {
+        continue;
+      }
+      std::uint64_t value = ink(row, word);
+      if (mask != ~std::uint64_t{0}) {
+        std::uint64_t shown = 0;
+        std::memcpy(&shown, pixels + kWordOffsets[word], sizeof shown);
+        value |= shown & ~mask;
+      }
       std::memcpy(pixels + kWordOffsets[word], &value, sizeof value);
     }
   }

@@ -124,8 +124,13 @@ void drawVerticalLines(ScreenState& screen, float left, float right, float top, 
   const int toColumn = std::min(last, frame.width - 1);
   const int fromRow = std::max<int>(std::min(y1, y2), 0);
   const int toRow = std::min<int>(std::max(y1, y2), frame.height - 1);
-  for (int y = fromRow; y <= toRow && fromColumn <= toColumn; ++y) {
-    fillRowClipped(frame, y, fromColumn, toColumn, drawn);
+  if (fromColumn <= toColumn && fromRow <= toRow) {
+    const auto rowBytes = static_cast<std::size_t>(frame.width);
+    const auto count = static_cast<std::size_t>(toColumn - fromColumn) + 1;
+    std::uint8_t* pixels = &frame.at(fromColumn, fromRow);
+    for (int y = fromRow; y <= toRow; ++y, pixels += rowBytes) {
+      fillBytes(pixels, count, drawn);
+    }
   }
   screen.pen = {static_cast<std::int16_t>(last), y2};
 }

@@ -62,30 +62,37 @@ std::uint64_t repeatedColour(std::uint8_t colour) {
   return 0x0101010101010101ULL * colour;
 }
 
-// Draws the characters at the cursor's row, from its column on; they must fit on the row. Row
-// by row across all of them, so that the loop keeps the frame's row in hand and each glyph
-// row costs one store.
+// The glyph rows of the characters, in the font's cell height (a constant here, so that the
+// loop over a glyph's rows unrolls), into the frame from `target` on, one character after
+// the other.
+template <int CellHeight>
+void drawGlyphs(std::uint8_t* target, std::size_t rowBytes, const std::uint8_t* glyphs,
+                std::string_view text, std::uint64_t paper, std::uint64_t inkOverPaper) {
+  for (const char c : text) {
+    const std::uint8_t* glyph =
+        glyphs + static_cast<std::size_t>(static_cast<std::uint8_t>(c)) * CellHeight;
+    std::uint8_t* out = target;
+    for (int y = 0; y < CellHeight; ++y, out += rowBytes) {
+      const std::uint64_t pixels = paper ^ (inkOverPaper & kRowMasks[glyph[y]]);
+      std::memcpy(out, &pixels, sizeof pixels);
+    }
+    target += sizeof(std::uint64_t);
+  }
+}
+
+// Draws the characters at the cursor's row, from its column on; they must fit on the row.
 void drawTextRun(ScreenState& screen, std::string_view text) {
   static_assert(std::endian::native == std::endian::little, "row masks are in memory order");
   const Font& font = fontOf(screen.mode);
-  const int cellHeight = font.cellHeight;
-  const std::uint8_t* glyphs = font.rows.data();
   const std::uint64_t paper = repeatedColour(screen.backgroundColour);
   const std::uint64_t inkOverPaper = repeatedColour(screen.currentColour) ^ paper;
-  const auto width = static_cast<std::size_t>(screen.frame.width);
-  std::uint8_t* rowStart = &screen.frame.at((screen.cursor.column - 1) * 8,
-                                            (screen.cursor.row - 1) * cellHeight);
-  for (int y = 0; y < cellHeight; ++y, rowStart += width) {
-    std::uint8_t* out = rowStart;
-    for (const char c : text) {
-      const std::uint64_t mask =
-          kRowMasks[glyphs[static_cast<std::size_t>(static_cast<std::uint8_t>(c)) *
-                               static_cast<std::size_t>(cellHeight) +
-                           static_cast<std::size_t>(y)]];
-      const std::uint64_t pixels = paper ^ (inkOverPaper & mask);
-      std::memcpy(out, &pixels, sizeof pixels);
-      out += sizeof pixels;
-    }
+  const auto rowBytes = static_cast<std::size_t>(screen.frame.width);
+  std::uint8_t* target = &screen.frame.at((screen.cursor.column - 1) * 8,
+                                          (screen.cursor.row - 1) * font.cellHeight);
+  if (font.cellHeight == 16) {
+    drawGlyphs<16>(target, rowBytes, font.rows.data(), text, paper, inkOverPaper);
+  } else {
+    drawGlyphs<8>(target, rowBytes, font.rows.data(), text, paper, inkOverPaper);
   }
 }
 

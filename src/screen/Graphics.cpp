@@ -43,16 +43,23 @@ void setScreenMode(Services& services, ScreenMode mode) {
   services.host.showGraphics(screen.frame);
 }
 
-void clearScreen(Services& services) {
+void clearScreenExceptPixels(Services& services) {
   ScreenState& screen = services.screen;
   screen.cursor = {1, 1};
   if (screen.mode == ScreenMode::StartupText) {
     return;
   }
-  std::fill(screen.frame.pixels.begin(), screen.frame.pixels.end(), screen.backgroundColour);
   screen.pen = screenCentre(screen);
   screen.drawString = {};
   screen.drawStringColour = screen.currentColour;
+}
+
+void clearScreen(Services& services) {
+  clearScreenExceptPixels(services);
+  ScreenState& screen = services.screen;
+  if (screen.mode != ScreenMode::StartupText) {
+    std::fill(screen.frame.pixels.begin(), screen.frame.pixels.end(), screen.backgroundColour);
+  }
 }
 
 void setPaletteEntry(ScreenState& screen, int index, std::int32_t colour) {

@@ -35,6 +35,7 @@ void paintFloorAtOnce(Services& services) {
   runDrawString(screen, std::string_view(kFloorString).substr(0, 7));  // the moves: "bl5 bd5"
   screen.drawStringColour = kFloorColour;
   std::ranges::fill(screen.frame.pixels, kFloorColour);
+  screen.frame.markChanged();
 }
 
 // Draws the cells of the field in the scan's order, column by column, each top to bottom; the
@@ -108,6 +109,7 @@ void drawWallRows(ScreenState& screen, const MazeGrid& grid) {
     int right;
   };
   std::array<Run, kLastColumn> runs{};
+  screen.frame.markChanged();
   for (int row = kFirstRow; row <= kLastRow; ++row) {
     std::size_t count = 0;
     for (int column = kFirstColumn; column <= kLastColumn; ++column) {

@@ -133,6 +133,7 @@ bool boxHolds(IndexedFrame& frame, BoxCorner box, std::uint8_t colour) {
 // Sets the stamp's pixels of the box, in the colours `ink` gives for each word.
 template <typename Ink>
 void applyStamp(ScreenState& screen, BoxCorner box, const FigureStamp& stamp, Ink ink) {
+  screen.frame.markChanged();
   for (std::size_t row = 0; row < kBoxSize; ++row) {
     std::uint8_t* pixels = boxRow(screen.frame, box, static_cast<int>(row));
     for (std::size_t word = 0; word < kWordsPerRow; ++word) {

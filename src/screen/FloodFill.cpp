@@ -153,6 +153,7 @@ void floodFill(ScreenState& screen, int fillColour, int borderColour) {
   if (!frame.contains(pen.x, pen.y) || frame.at(pen.x, pen.y) == border) {
     return;
   }
+  screen.frame.markChanged();
   const Seed start{pen.x, pen.y};
   const auto paintFrameRun = [&frame, fill](int y, int left, int right) {
     fillRowClipped(frame, y, left, right, fill);

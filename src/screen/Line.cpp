@@ -95,6 +95,7 @@ void drawLine(ScreenState& screen, float x1, float y1, float x2, float y2, int c
   const Pen from{roundCoordinate(x1), roundCoordinate(y1)};
   const Pen to{roundCoordinate(x2), roundCoordinate(y2)};
   rasterLine(screen.frame, from.x, from.y, to.x, to.y, drawn);
+  screen.frame.markChanged();
   screen.pen = to;
 }
 
@@ -103,6 +104,7 @@ void drawVerticalLines(ScreenState& screen, float left, float right, float top, 
     return;
   }
   const std::uint8_t drawn = selectDrawColour(screen, kOmittedColour);
+  screen.frame.markChanged();
   const std::int16_t y1 = roundCoordinate(top);
   const std::int16_t y2 = roundCoordinate(bottom);
   const std::int16_t first = roundCoordinate(left);

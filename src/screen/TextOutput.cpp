@@ -40,6 +40,7 @@ void scrollTextWindow(ScreenState& screen) {
                rowBytes * static_cast<std::size_t>(windowBottomPixel - cell));
   std::memset(pixels + rowBytes * static_cast<std::size_t>(windowBottomPixel - cell),
               screen.backgroundColour, rowBytes * static_cast<std::size_t>(cell));
+  frame.markChanged();
 }
 
 // The eight pixels of a glyph row as byte masks (0xFF where the glyph has ink), in memory
@@ -87,6 +88,7 @@ void drawTextRun(ScreenState& screen, std::string_view text) {
   const std::uint64_t paper = repeatedColour(screen.backgroundColour);
   const std::uint64_t inkOverPaper = repeatedColour(screen.currentColour) ^ paper;
   const auto rowBytes = static_cast<std::size_t>(screen.frame.width);
+  screen.frame.markChanged();
   std::uint8_t* target = &screen.frame.at((screen.cursor.column - 1) * 8,
                                           (screen.cursor.row - 1) * font.cellHeight);
   if (font.cellHeight == 16) {

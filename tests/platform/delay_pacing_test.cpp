@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/sdl/DeadlineSleep.h"
 #include "platform/sdl/DelayPacing.h"
 
 namespace duomaze {
@@ -45,6 +46,69 @@ TEST(DelayPacingTest, SleepsToTheNextFrameOrTheSpinMarginThenSpins) {
 TEST(DelayPacingTest, ShortDelaysOnlySpin) {
   const PacingClock::time_point start{milliseconds{1000}};
   EXPECT_EQ(nextDelayMove(start, start + delayDuration(1000), start).kind, DelayMove::Kind::Spin);
+}
+
+}  // namespace
+}  // namespace duomaze
+
+namespace duomaze {
+namespace {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+// Delays of 100 ms with the work of a pass between them: each delay ends 100 ms after the
+// previous one, whatever the work and the late wake-ups took, until a pass outlasts its delay.
+TEST(DelayScheduleTest, DeadlinesFollowOneAnotherByTheDelaysLength) {
+  const PacingClock::time_point start{milliseconds{5000}};
+  const milliseconds length{100};
+  DelaySchedule schedule;
+  struct Step {
+    milliseconds beganAfterStart;  // when the pass asks for its delay
+    milliseconds endsAfterStart;   // the deadline it gets
+  };
+  const Step steps[] = {
+      {milliseconds{0}, milliseconds{100}},     // the first delay: from now
+      {milliseconds{103}, milliseconds{200}},   // 3 ms of drawing and waking taken out
+      {milliseconds{200}, milliseconds{300}},   // on time
+      {milliseconds{399}, milliseconds{400}},   // 99 ms late: still caught up
+      {milliseconds{650}, milliseconds{750}},   // a break longer than a delay: from now
+      {milliseconds{760}, milliseconds{850}},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(schedule.deadlineFor(start + step.beganAfterStart, length),
+              start + step.endsAfterStart)
+        << step.beganAfterStart.count();
+  }
+}
+
+TEST(DelayScheduleTest, NoDelayEndsNowAndKeepsLaterDelaysFromCatchingUp) {
+  const PacingClock::time_point start{milliseconds{5000}};
+  DelaySchedule schedule;
+  EXPECT_EQ(schedule.deadlineFor(start, PacingClock::duration{0}), start);
+  EXPECT_EQ(schedule.deadlineFor(start + milliseconds{7}, PacingClock::duration{0}),
+            start + milliseconds{7});
+  EXPECT_EQ(schedule.deadlineFor(start + milliseconds{9}, microseconds{300}),
+            start + milliseconds{9} + microseconds{300});
+}
+
+TEST(DelayScheduleTest, SaturatedDelaysDoNotOverflowTheClock) {
+  const PacingClock::time_point now = PacingClock::now();
+  const PacingClock::duration longest =
+      delayDuration(std::numeric_limits<std::uint64_t>::max());
+  DelaySchedule schedule;
+  EXPECT_GT(schedule.deadlineFor(now, longest), now);
+}
+
+// What the sleep promises, not how well it keeps time (the pacing benchmark measures that).
+TEST(SleepUntilTest, ReturnsNotBeforeTheDeadlineAndAtOnceForAPastOne) {
+  useFineTimerSlack();
+  const PacingClock::time_point deadline = PacingClock::now() + milliseconds{2};
+  sleepUntil(deadline);
+  EXPECT_GE(PacingClock::now(), deadline);
+  const PacingClock::time_point before = PacingClock::now();
+  sleepUntil(before - milliseconds{50});
+  EXPECT_LT(PacingClock::now() - before, milliseconds{50});
 }
 
 }  // namespace

@@ -1,31 +1,107 @@
+// duomaze: the game in one window. The start-up prompt, the game and the closing screen all
+// show there; the closing screen stays until a key, a click or the close button.
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "CommandLine.h"
 #include "game/GameObserver.h"
 #include "game/RunGame.h"
 #include "platform/sdl/SdlHost.h"
+#include "record/KeyRecorder.h"
+#include "record/KeyScript.h"
+#include "record/TraceWriter.h"
 #include "screen/Services.h"
 
 namespace {
 
+using namespace duomaze;
+
+constexpr int kUnusableArguments = 2;
+constexpr int kNoWindow = 1;
+
 void reportFailure(const std::string& what) {
-  std::fputs(("duomaze: " + what + "\n").c_str(), stderr);
+  std::cerr << "duomaze: " << what << '\n';
+}
+
+// Notes whether the program ends through a run-time error, whose key wait ends it already.
+class EndWatcher final : public GameObserver {
+ public:
+  void runtimeErrorRaised(int /*code*/) override { errorRaised = true; }
+  bool errorRaised = false;
+};
+
+// Opens a file the game writes as it runs; nullopt and a reported line when it cannot.
+std::optional<std::ofstream> openOutput(const char* option,
+                                        const std::optional<std::filesystem::path>& path) {
+  std::ofstream file;
+  if (path) {
+    file.open(*path, std::ios::binary);
+    if (!file) {
+      reportFailure(std::string(option) + ": cannot create " + path->string());
+      return std::nullopt;
+    }
+  }
+  return file;
+}
+
+int play(const AppOptions& options) {
+  std::optional<std::ofstream> recordFile = openOutput("--record", options.record);
+  std::optional<std::ofstream> traceFile = openOutput("--trace", options.trace);
+  if (!recordFile || !traceFile) {
+    return kUnusableArguments;
+  }
+  DesktopOptions desktop;
+  desktop.console = options.consoleInWindow ? ConsolePlace::Window : ConsolePlace::Terminal;
+  desktop.fullScreen = options.fullScreen;
+  if (options.speed) {
+    desktop.typedAhead = splitSpeedLines(*options.speed);
+  }
+  const std::unique_ptr<DesktopHost> host = makeSdlHost(std::move(desktop));
+  Services services(*host, chooseGameFolder(options));
+
+  EndWatcher endWatcher;
+  std::vector<GameObserver*> observers{&endWatcher};
+  std::optional<TraceWriter> trace;
+  if (options.trace) {
+    observers.push_back(&trace.emplace(*traceFile));
+  }
+  std::optional<KeyRecorder> recorder;
+  if (options.record) {
+    observers.push_back(&recorder.emplace(*recordFile, [&host] { return host->typedLines(); }));
+  }
+  ObserverGroup observer(std::move(observers));
+
+  const int status = runProgram(services, observer);
+  if (!options.exitAtOnce && !endWatcher.errorRaised) {
+    host->holdLastFrame();
+  }
+  return status;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const ParsedAppCommandLine parsed = parseAppCommandLine(argc, argv);
+  if (!parsed.printText.empty()) {
+    std::cout << parsed.printText;
+    return 0;
+  }
+  if (!parsed.options) {
+    reportFailure(parsed.error);
+    return kUnusableArguments;
+  }
   try {
-    const std::unique_ptr<duomaze::Host> host = duomaze::makeSdlHost();
-    duomaze::Services services(*host, ".");
-    duomaze::GameObserver observer;
-    return duomaze::runProgram(services, observer);
-  } catch (const duomaze::DisplayError& error) {
+    return play(*parsed.options);
+  } catch (const DisplayError& error) {
     reportFailure(error.what());
   } catch (const std::exception& error) {
     reportFailure(std::string("internal error: ") + error.what());
   }
-  return 1;
+  return kNoWindow;
 }

@@ -1,5 +1,5 @@
 // duomaze-replay's key scripts.
-#include "replay/KeyScript.h"
+#include "record/KeyScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace duomaze;

@@ -1,12 +1,19 @@
 // A stand-in for the game that the window test drives: it shows a test picture through the
 // window host and prints every key string it receives, one line of hexadecimal codes each.
 // F9 switches to the 320x200 picture, F10 ends; the window's close button ends it as well.
+//
+// window_probe --text-screen FILE.png STEP...: writes the start-up text screen that the steps
+// give as a PNG, without a window. A step "w:TEXT" writes TEXT, "t:KEYS" starts a typing line
+// and types KEYS; in both, \n is a line feed, \b Backspace, \r Enter and \xHH a byte.
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "platform/IndexedFrame.h"
+#include "platform/png/PngWriter.h"
 #include "platform/sdl/SdlHost.h"
+#include "platform/text/TextScreen.h"
 
 namespace {
 
@@ -69,9 +76,56 @@ class PrintingSink final : public duomaze::KeySink {
   std::deque<std::string> presses;
 };
 
+std::string unescaped(std::string_view text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      const char code = text[++i];
+      if (code == 'x' && i + 2 < text.size()) {
+        bytes.push_back(
+            static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
+        i += 2;
+        continue;
+      }
+      bytes.push_back(code == 'n' ? '\n' : code == 'b' ? '\b' : code == 'r' ? '\r' : code);
+    } else {
+      bytes.push_back(text[i]);
+    }
+  }
+  return bytes;
+}
+
+int writeTextScreen(int argc, char** argv) {
+  duomaze::TextScreen screen;
+  for (int i = 3; i < argc; ++i) {
+    const std::string_view step = argv[i];
+    const std::string bytes = unescaped(step.substr(2));
+    if (step.starts_with("w:")) {
+      screen.write(bytes);
+    } else if (step.starts_with("t:")) {
+      screen.beginLine();
+      for (const char key : bytes) {
+        (void)screen.type(std::string_view(&key, 1));
+      }
+    } else {
+      std::fprintf(stderr, "window_probe: unknown step %s\n", argv[i]);
+      return 2;
+    }
+  }
+  const std::string error = duomaze::writePng(argv[2], screen.frame());
+  if (!error.empty()) {
+    std::fprintf(stderr, "window_probe: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc >= 3 && std::string_view(argv[1]) == "--text-screen") {
+    return writeTextScreen(argc, argv);
+  }
   try {
     const std::unique_ptr<duomaze::Host> host = duomaze::makeSdlHost();
     IndexedFrame frame = stripes640();

@@ -7,16 +7,29 @@ ImageMagick's import. Exit status 0 passes, 1 fails, 77 skips (a tool is missing
 a check starts is ended before it returns.
 
   game            the game shows the frame the headless runner computes, before and after a
-                  cursor key and a letter key; Escape ends it with status 0 and the window goes
+                  cursor key and a letter key; after Escape the closing picture with its lines
+                  stays in the window until a key, then the program ends with status 0
+  startup-screen  started without a terminal, the window opens on the text screen: help line,
+                  prompt, typing with Backspace, a refused line, then the game; a missing
+                  level is reported there and waits for a key; closing it at the prompt ends
+                  the program with status 0
+  record          a game played in the window with --record and --trace replays headless to
+                  the same trace, record for record
   keys            key strings of real X key events (cursor, keypad with and without NumLock,
                   function keys, letters); test pictures in both modes, colours and 4:3 area;
                   a termination signal ends the program through the normal end
   error-in-window a run-time error during play waits for a key in the window, then ends with 0
-  no-display      without a display the program says so in one line and fails
+  no-display      without a display the program says so in one line and fails (after the prompt
+                  with --console terminal)
   error-key-wait  a run-time error before the window waits for one key on the terminal
+
+The checks that type at the terminal use --console terminal.
 """
 
 import argparse
+import ctypes
+import ctypes.util
+import json
 import os
 import select
 import shutil
@@ -126,6 +139,36 @@ class XServer:
                               env=self.env, capture_output=True, timeout=20)
         check(shot.returncode == 0, f"import failed: {shot.stderr.decode(errors='replace')}")
         return read_ppm(shot.stdout)
+
+    def ask_to_close(self, window):
+        """Sends the window the close request a window manager's close button sends."""
+        xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XInternAtom.restype = ctypes.c_ulong
+        xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                    ctypes.c_void_p]
+        xlib.XFlush.argtypes = [ctypes.c_void_p]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = xlib.XOpenDisplay(self.env["DISPLAY"].encode())
+        check(display, "cannot reach the X server")
+
+        class ClientMessage(ctypes.Structure):
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                        ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                        ("pad", ctypes.c_long * 12)]
+
+        message = ClientMessage()
+        message.type = 33  # ClientMessage
+        message.window = int(window)
+        message.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        message.format = 32
+        message.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        xlib.XSendEvent(display, int(window), 0, 0, ctypes.byref(message))
+        xlib.XFlush(display)
+        xlib.XCloseDisplay(display)
 
     def close(self):
         # Killed outright, the server would leave its lock and socket behind for the next one.
@@ -316,7 +359,7 @@ def replay_frames(args, folder, keys, passes):
 
 
 def start_game(server, args, folder, speed):
-    game = Terminal([args.app], folder, server.env)
+    game = Terminal([args.app, "--console", "terminal"], folder, server.env)
     game.read_until("more is slower):")
     game.type(speed + "\r")
     return game
@@ -350,8 +393,15 @@ def check_game(args):
                   f"nothing changed in cell ({column}, {row}) after the keys")
 
         server.keys("Escape")
+        # The closing picture and its two lines, as the headless runner ends the same game.
+        closing = final_frame(args, folder, [(2, "right"), (3, "d"), (4, "esc")])
+        wait_until_shown(server, window, closing, "the closing screen")
+        time.sleep(1)
+        check(game.process.poll() is None, "the program did not keep the closing screen")
+        wait_until_shown(server, window, closing, "the closing screen a second later")
+        server.keys("x")
         status = game.wait()
-        check(status == 0, f"the game ended with status {status} after Escape")
+        check(status == 0, f"the game ended with status {status} after the closing screen")
         check(not server.any_window_named_duomaze(), "the window is still there after the end")
     except CheckFailed as failure:
         raise CheckFailed(with_output(failure, game))
@@ -362,11 +412,147 @@ def check_game(args):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def final_frame(args, folder, keys):
+    """The closing screen the headless runner ends the game with."""
+    with open(os.path.join(folder, "final-keys.txt"), "w") as script:
+        script.write("".join(f"{number} {key}\n" for number, key in keys))
+    shot = os.path.join(folder, "final.png")
+    result = subprocess.run([args.replay, "--dir", folder, "--keys",
+                             os.path.join(folder, "final-keys.txt"), "--final-shot", shot],
+                            capture_output=True, timeout=60)
+    check(result.returncode == 0, f"duomaze-replay ended with {result.returncode}")
+    return read_png(shot)
+
+
+def text_screen(args, folder, *steps):
+    """The start-up text screen that the steps give (see window_probe --text-screen)."""
+    path = os.path.join(folder, "text-screen.png")
+    result = subprocess.run([args.probe, "--text-screen", path, *steps], capture_output=True,
+                            timeout=20)
+    check(result.returncode == 0, f"window_probe --text-screen failed: {result.stderr!r}")
+    return read_png(path)
+
+
+HELP = "w:Keys left: asdw | Keys right: cursor\\n"
+PROMPT = "w:Speed (10 for 386 DX, 1000000 for P4 3.2, more is slower):"
+
+
+def start_in_window(server, args, folder, *options):
+    """The program as a desktop menu starts it: no terminal, standard input at its end."""
+    errors = tempfile.TemporaryFile()
+    game = subprocess.Popen([args.app, *options], cwd=folder, env=server.env,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=errors,
+                            start_new_session=True)
+    return game, errors
+
+
+def ended_with(game, timeout=20):
+    try:
+        return game.wait(timeout)
+    except subprocess.TimeoutExpired:
+        raise CheckFailed("the program did not end")
+
+
+def check_startup_screen(args):
+    folder = level_folder(args.levels)
+    server = XServer()
+    game = None
+    try:
+        game, _ = start_in_window(server, args, folder)
+        window = server.wait_for_window()
+        wait_until_shown(server, window, text_screen(args, folder, HELP, PROMPT, "t:"),
+                         "the help line and the prompt")
+        server.keys("1", "2", "a", "BackSpace", "x", "Return")
+        wait_until_shown(server, window, text_screen(
+            args, folder, HELP, PROMPT, "t:12x\\r", "w:Korrigieren Sie die Eingabe\\n", PROMPT,
+            "t:"), "the refused line and the repeated prompt")
+        server.keys("1", "0", "0", "0", "0", "0", "Return")
+        frames = replay_frames(args, folder, [], [1])
+        wait_until_shown(server, window, frames[1], "the maze after the speed typed in the window")
+        server.keys("Escape")
+        wait_until_shown(server, window, final_frame(args, folder, [(1, "esc")]),
+                         "the closing screen")
+        server.keys("space")
+        check(ended_with(game) == 0, "the program did not end with status 0 after the key")
+        end_process_group(game)
+
+        # A run-time error at the prompt's screen: shown there, and it waits for a key.
+        os.remove(os.path.join(folder, "lvl01.dat"))
+        game, errors = start_in_window(server, args, folder, "--speed", "0")
+        window = server.wait_for_window()
+        message = ("w:\\nDatei nicht gefunden in Zeile Keine Zeilennummer in Modul DUOMAZE  "
+                   "an Adresse 1A2B:0035\\n\\nBeliebige Taste zum Fortsetzen dr\\x81cken")
+        wait_until_shown(server, window, text_screen(args, folder, HELP, PROMPT, "t:0\\r",
+                                                     message), "the error on the text screen")
+        time.sleep(0.5)
+        check(game.poll() is None, "the program did not wait for a key after the error")
+        server.keys("k")
+        check(ended_with(game) == 0, "the program did not end with status 0 after the error")
+        end_process_group(game)
+
+        # Closing the window at the prompt ends the program normally.
+        game, _ = start_in_window(server, args, folder)
+        window = server.wait_for_window()
+        server.ask_to_close(window)
+        check(ended_with(game) == 0, "closing the window at the prompt did not end with status 0")
+    finally:
+        if game:
+            end_process_group(game)
+        server.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def read_trace(path):
+    with open(path) as trace:
+        return [json.loads(line) for line in trace]
+
+
+def check_record(args):
+    folder = level_folder(args.levels)
+    server = XServer()
+    game = None
+    try:
+        recording = os.path.join(folder, "played.keys")
+        live_trace = os.path.join(folder, "live.jsonl")
+        # 0.1 s a pass: presses 0.3 s apart fall into different passes.
+        game, errors = start_in_window(server, args, folder, "--speed", "1000000", "--record",
+                                       recording, "--trace", live_trace, "--exit-at-once")
+        window = server.wait_for_window()
+        wait_for("the first pass", lambda: os.path.exists(live_trace) and
+                 '"event":"pass"' in open(live_trace).read(), 15)
+        for key in ("Right", "d", "Left", "a", "Escape"):
+            server.keys(key)
+            time.sleep(0.3)
+        check(ended_with(game) == 0, "the game did not end with status 0")
+
+        with open(recording) as played:
+            script = played.read()
+        check("#@ speed 1000000\n" in script, f"no speed line in the recording: {script!r}")
+        replayed_trace = os.path.join(folder, "replayed.jsonl")
+        result = subprocess.run([args.replay, "--dir", folder, "--keys", recording, "--trace",
+                                 replayed_trace], capture_output=True, timeout=60)
+        check(result.returncode == 0, f"duomaze-replay ended with {result.returncode}")
+        live, replayed = read_trace(live_trace), read_trace(replayed_trace)
+        keys = [record["key"] for record in live if record.get("key")]
+        check(keys == ["right", "d", "left", "a", "esc"], f"the game polled {keys}")
+        check(live[-1] == {"event": "end", "pass": live[-1]["pass"], "outcome": "lost"},
+              f"the live trace ends with {live[-1]}")
+        for number, (seen, again) in enumerate(zip(live, replayed)):
+            check(seen == again, f"record {number + 1} differs: {seen} live, {again} replayed")
+        check(len(live) == len(replayed),
+              f"{len(live)} records live, {len(replayed)} replayed")
+    finally:
+        if game:
+            end_process_group(game)
+        server.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 KEY_CASES = [
     ("Left", "00 4b"), ("Up", "00 48"), ("Right", "00 4d"), ("Down", "00 50"),
     ("Home", "00 47"), ("End", "00 4f"), ("Prior", "00 49"), ("Next", "00 51"),
     ("Insert", "00 52"), ("Delete", "00 53"), ("F1", "00 3b"), ("F11", "00 85"),
-    ("F12", "00 86"), ("Escape", "1b"), ("Return", "0d"), ("BackSpace", "08"), ("Tab", "09"),
+    ("Escape", "1b"), ("Return", "0d"), ("BackSpace", "08"), ("Tab", "09"),
     ("y", "79"), ("z", "7a"), ("space", "20"), ("shift+a", "41"),
     # The keypad without NumLock gives the cursor block's codes.
     ("KP_Up", "00 48"), ("KP_Home", "00 47"), ("KP_Left", "00 4b"),
@@ -422,13 +608,13 @@ def check_keys(args):
         blocks = image_of(320, 200, probe_block_colour)
         wait_until_shown(server, window, blocks, "the 320x200 test picture stretched to 4:3")
 
-        # Alt+Enter is the window's own and gives no key string. (Whether the window goes full
+        # Alt+Enter and F12 are the window's own and give no key string. (Whether the window goes full
         # screen is up to a window manager, which this server has none of; so this comes last.)
         mark = len(probe.output)
-        server.keys("alt+Return", "alt+KP_Enter", "F1")
+        server.keys("alt+Return", "alt+KP_Enter", "F12", "F1")
         probe.read_until("key 00 3b\r\n", 10, since=mark)
         check(probe.output[mark:] == b"key 00 3b\r\n",
-              f"Alt+Enter reached the program: {probe.output[mark:]!r}")
+              f"Alt+Enter or F12 reached the program: {probe.output[mark:]!r}")
 
         # A termination signal reaches the game as a close request and ends it normally.
         probe.process.send_signal(signal.SIGTERM)
@@ -481,24 +667,30 @@ def check_no_display(args):
     folder = level_folder(args.levels)
     env = {name: value for name, value in os.environ.items()
            if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
-    game = Terminal([args.app], folder, env)
     try:
-        game.read_until("more is slower):")
-        game.type("0\r")
-        status = game.wait()
-        errors = game.error_text()
-        check(status != 0, "the program ended with status 0 without a display")
-        check(errors.count("\n") == 1 and
-              errors.startswith("duomaze: cannot open a window: no display"),
-              f"unexpected message: {errors!r}")
+        for options, prompt in (([], False), (["--console", "terminal"], True)):
+            game = Terminal([args.app, *options], folder, env)
+            try:
+                if prompt:
+                    game.read_until("more is slower):")
+                    game.type("0\r")
+                status = game.wait()
+                errors = game.error_text()
+                game.drain()
+                check(status == 1, f"the program ended with status {status} without a display")
+                check(errors.count("\n") == 1 and
+                      errors.startswith("duomaze: cannot open a window: no display"),
+                      f"unexpected message: {errors!r}")
+                check(prompt or game.output == b"", f"a prompt without a window: {game.output!r}")
+            finally:
+                game.close()
     finally:
-        game.close()
         shutil.rmtree(folder, ignore_errors=True)
 
 
 def check_error_key_wait(args):
     folder = tempfile.mkdtemp(prefix="duomaze-window-")  # no level: error 53 at once
-    game = Terminal([args.app], folder, os.environ)
+    game = Terminal([args.app, "--console", "terminal"], folder, os.environ)
     try:
         game.read_until("more is slower):")
         game.type("0\r")
@@ -525,12 +717,12 @@ def main():
     parser.add_argument("--replay", required=True)
     parser.add_argument("--levels", required=True)
     parser.add_argument("check", choices=["game", "keys", "error-in-window", "no-display",
-                                          "error-key-wait"])
+                                          "error-key-wait", "startup-screen", "record"])
     args = parser.parse_args()
     for name in ("app", "probe", "replay", "levels"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
 
-    needs_x = args.check in ("game", "keys", "error-in-window")
+    needs_x = args.check in ("game", "keys", "error-in-window", "startup-screen", "record")
     tools = ["Xvfb", "xdotool", "import", "convert"] if needs_x else []
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
@@ -538,7 +730,8 @@ def main():
         return SKIP
 
     checks = {"game": check_game, "keys": check_keys, "error-in-window": check_error_in_window,
-              "no-display": check_no_display, "error-key-wait": check_error_key_wait}
+              "no-display": check_no_display, "error-key-wait": check_error_key_wait,
+              "startup-screen": check_startup_screen, "record": check_record}
     try:
         checks[args.check](args)
     except CheckFailed as failure:

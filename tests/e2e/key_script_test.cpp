@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "replay/KeyScript.h"
+#include "record/KeyScript.h"
 
 namespace duomaze {
 namespace {

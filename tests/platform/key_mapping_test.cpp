@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"PageUp", {usb::kPageUp}, ext(73)}, KeyCase{"PageDown", {usb::kPageDown}, ext(81)},
         KeyCase{"Insert", {usb::kInsert}, ext(82)}, KeyCase{"Delete", {usb::kDelete}, ext(83)},
         KeyCase{"F1", {usb::kF1}, ext(59)}, KeyCase{"F10", {usb::kF1 + 9}, ext(68)},
-        KeyCase{"F11", {usb::kF11}, ext(133)}, KeyCase{"F12", {usb::kF12}, ext(134)},
+        KeyCase{"F11", {usb::kF11}, ext(133)},
         // The cursor block repeats its keys while held, and so does the game's key string.
         KeyCase{"RepeatedLeft", {usb::kLeft, false, false, true}, ext(75)},
         // The keypad without NumLock is a second cursor block.
@@ -66,6 +66,11 @@ TEST(KeyDownTest, AltEnterSwitchesFullScreenOnceWhileHeld) {
               KeyAction::Kind::ToggleFullScreen);
     EXPECT_EQ(actionForKeyDown({enter, false, true, true}).kind, KeyAction::Kind::None);
   }
+}
+
+TEST(KeyDownTest, F12TakesOneScreenshotWhileHeldAndGivesNoKey) {
+  EXPECT_EQ(actionForKeyDown({usb::kF12}), (KeyAction{KeyAction::Kind::Screenshot, {}}));
+  EXPECT_EQ(actionForKeyDown({usb::kF12, false, false, true}).kind, KeyAction::Kind::None);
 }
 
 TEST(KeyDownTest, OnlyModifiersAndLocksAreModifierKeys) {

@@ -6,7 +6,7 @@
 #include "pictures/PcxWriter.h"
 #include "pictures/Scenes.h"
 #include "platform/headless/HeadlessHost.h"
-#include "replay/PngWriter.h"
+#include "platform/png/PngWriter.h"
 #include "screen/RuntimeError.h"
 
 namespace {

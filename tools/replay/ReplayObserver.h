@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,21 +16,16 @@ struct PassLimitReached {
   int passesPlayed = 0;
 };
 
-// Feeds the scripted keys into the headless host pass by pass, and writes the trace and the
-// screenshots as the game runs.
+// Feeds the scripted keys into the headless host pass by pass, stops at the pass limit, and
+// takes the screenshots as the game runs.
 class ReplayObserver final : public GameObserver {
  public:
-  // trace may be null when no trace is wanted.
-  ReplayObserver(const ReplayOptions& options, HeadlessHost& host, const Services& services,
-                 std::ostream* trace);
+  ReplayObserver(const ReplayOptions& options, HeadlessHost& host, const Services& services);
 
   void levelStarted(const GameState& state, std::string_view levelFile) override;
   void passStarting() override;
   void passEnded(const GameState& state, std::uint64_t delaySteps) override;
-  void gameEnded(Outcome outcome) override;
-  void runtimeErrorRaised(int code) override;
 
-  void writeLimitRecord();
   [[nodiscard]] int passesPlayed() const { return passesPlayed_; }
   // Errors met writing screenshots; the run goes on without them.
   [[nodiscard]] const std::vector<std::string>& shotErrors() const { return shotErrors_; }
@@ -42,15 +36,10 @@ class ReplayObserver final : public GameObserver {
   const ReplayOptions& options_;
   HeadlessHost& host_;
   const Services& services_;
-  std::ostream* trace_;
   std::size_t nextKey_ = 0;
   int passesPlayed_ = 0;
   bool firstLevelShown_ = false;
   std::vector<std::string> shotErrors_;
 };
-
-// The JSON number of a single-precision value: an integer when whole, else up to 9
-// significant digits.
-[[nodiscard]] std::string traceNumber(float value);
 
 }  // namespace duomaze

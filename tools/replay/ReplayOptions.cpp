@@ -7,25 +7,6 @@
 
 namespace duomaze {
 
-std::vector<std::string> splitSpeedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string current;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      lines.push_back(std::move(current));
-      current.clear();
-    } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-      lines.push_back(std::move(current));
-      current.clear();
-      ++i;
-    } else {
-      current.push_back(text[i]);
-    }
-  }
-  lines.push_back(std::move(current));
-  return lines;
-}
-
 namespace {
 
 std::optional<ScheduledShot> parseShot(const std::string& value) {
@@ -54,7 +35,10 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
   std::vector<std::string> shots;
   std::string finalShot;
   app.add_option("--dir", options.dir, "folder the game runs in (levels and pictures)");
-  app.add_option("--speed", speed, "what is typed at the speed prompt; \\n separates lines");
+  const CLI::Option* speedOption = app.add_option(
+      "--speed", speed,
+      "what is typed at the speed prompt; \\n separates lines (default: the key script's "
+      "#@ speed line, else 0)");
   app.add_option("--keys", keysFile, "key script: one 'PASS KEY' a line");
   app.add_option("--max-passes", options.maxPasses, "stop with status 3 after this many passes")
       ->check(CLI::NonNegativeNumber);
@@ -72,7 +56,6 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
     parsed.error = error.what();
     return parsed;
   }
-  options.speedLines = splitSpeedLines(speed);
   if (!keysFile.empty()) {
     std::ifstream in(keysFile, std::ios::binary);
     if (!in) {
@@ -87,7 +70,11 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
       return parsed;
     }
     options.keys = std::move(script.presses);
+    if (speedOption->count() == 0 && script.speed) {
+      speed = *script.speed;
+    }
   }
+  options.speedLines = splitSpeedLines(speed);
   for (const std::string& shot : shots) {
     std::optional<ScheduledShot> scheduled = parseShot(shot);
     if (!scheduled) {

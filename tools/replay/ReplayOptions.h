@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "replay/KeyScript.h"
+#include "record/KeyScript.h"
 
 namespace duomaze {
 
@@ -34,8 +34,5 @@ struct ParsedCommandLine {
 };
 
 [[nodiscard]] ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv);
-
-// Splits --speed TEXT into typed lines at line feeds and at the two characters "\n".
-[[nodiscard]] std::vector<std::string> splitSpeedLines(const std::string& text);
 
 }  // namespace duomaze

@@ -3,13 +3,17 @@
 // 2 for arguments it cannot use.
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 #include "game/RunGame.h"
 #include "platform/headless/HeadlessHost.h"
-#include "replay/PngWriter.h"
+#include "platform/png/PngWriter.h"
+#include "platform/text/Cp437.h"
+#include "record/KeyRecorder.h"
+#include "record/TraceWriter.h"
 #include "replay/ReplayObserver.h"
 #include "replay/ReplayOptions.h"
-#include "platform/text/Cp437.h"
 #include "screen/Services.h"
 
 namespace {
@@ -32,13 +36,19 @@ int main(int argc, char** argv) {
   }
   const ReplayOptions& options = *parsed.options;
 
+  // "-" is standard output, as usual; the console text then goes to standard error.
+  const bool traceToStdout = options.trace && *options.trace == "-";
   std::ofstream traceFile;
-  if (options.trace) {
+  if (options.trace && !traceToStdout) {
     traceFile.open(*options.trace, std::ios::binary);
     if (!traceFile) {
       std::cerr << "duomaze-replay: --trace: cannot write " << options.trace->string() << '\n';
       return kUnusableArguments;
     }
+  }
+  std::optional<TraceWriter> trace;
+  if (options.trace) {
+    trace.emplace(traceToStdout ? std::cout : traceFile);
   }
 
   HeadlessHost host;
@@ -46,16 +56,25 @@ int main(int argc, char** argv) {
     host.typeLine(line);
   }
   Services services(host, options.dir);
-  ReplayObserver observer(options, host, services, options.trace ? &traceFile : nullptr);
+  // The replay observer comes first: at the pass limit it stops the run before the trace
+  // counts another pass.
+  ReplayObserver replay(options, host, services);
+  std::vector<GameObserver*> observers{&replay};
+  if (trace) {
+    observers.push_back(&*trace);
+  }
+  ObserverGroup observer(std::move(observers));
 
   int status = 0;
   try {
     status = runProgram(services, observer);
   } catch (const PassLimitReached&) {
-    observer.writeLimitRecord();
+    if (trace) {
+      trace->passLimitReached();
+    }
     status = kPassLimit;
   }
-  std::cout << cp437ToUtf8(host.console()) << std::flush;
+  (traceToStdout ? std::cerr : std::cout) << cp437ToUtf8(host.console()) << std::flush;
   std::cerr << host.errorStream();
 
   if (options.finalShot) {
@@ -68,7 +87,7 @@ int main(int argc, char** argv) {
       std::cerr << "duomaze-replay: --final-shot: the program never ended on a graphics screen\n";
     }
   }
-  for (const std::string& error : observer.shotErrors()) {
+  for (const std::string& error : replay.shotErrors()) {
     std::cerr << "duomaze-replay: " << error << '\n';
   }
   return status;

@@ -40,8 +40,6 @@ std::optional<int> scanCodeOf(const KeyDown& key) {
       return 83;
     case usb::kF11:
       return 133;
-    case usb::kF12:
-      return 134;
     default:
       break;
   }
@@ -99,6 +97,10 @@ KeyAction actionForKeyDown(const KeyDown& key) {
   if (enter && key.alt) {
     // Holding Alt+Enter would flip between window and full screen with every repeat.
     return key.repeat ? KeyAction{} : KeyAction{KeyAction::Kind::ToggleFullScreen, {}};
+  }
+  if (key.usage == usb::kF12) {
+    // The window keeps F12 for screenshots; held down, it takes one.
+    return key.repeat ? KeyAction{} : KeyAction{KeyAction::Kind::Screenshot, {}};
   }
   switch (key.usage) {
     case usb::kEnter:

@@ -54,7 +54,7 @@ struct KeyDown {
 // What a key going down does. Keys that give a character do nothing here: their character
 // arrives as text input, which knows the keyboard layout.
 struct KeyAction {
-  enum class Kind { None, Press, ToggleFullScreen };
+  enum class Kind { None, Press, ToggleFullScreen, Screenshot };
   Kind kind = Kind::None;
   std::string keyString;
   friend bool operator==(const KeyAction&, const KeyAction&) = default;

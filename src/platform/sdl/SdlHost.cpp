@@ -2,76 +2,234 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <thread>
 
+#include "platform/png/PngWriter.h"
 #include "platform/sdl/DelayPacing.h"
+#include "platform/sdl/ScreenshotFile.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl/TerminalConsole.h"
+#include "platform/text/Cp437.h"
+#include "platform/text/TextScreen.h"
 
 namespace duomaze {
 namespace {
 
-class SdlHost final : public Host {
- public:
-  SdlHost() : console_(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO) {}
+constexpr const char* kTitle = "duomaze";
+// How long the title names a screenshot's file.
+constexpr std::chrono::seconds kTitleNoticeTime{2};
+// Waiting loops poll rather than wait for events: SDL's event wait wakes itself through a
+// second display connection, whose message can reach the window after it was closed and make
+// Xlib end the program.
+constexpr std::chrono::milliseconds kPollInterval{5};
 
-  void writeConsole(std::string_view cp437) override { console_.write(cp437); }
-  std::optional<std::string> readConsoleLine() override { return console_.readLine(); }
+// Feeds the window's key presses to the text screen's typing line.
+class TypingSink final : public KeySink {
+ public:
+  explicit TypingSink(TextScreen& text) : text_(text) {}
+  void keyPressed(std::string_view keyString) override {
+    if (!line) {
+      line = text_.type(keyString);
+    }
+  }
+  std::optional<std::string> line;
+
+ private:
+  TextScreen& text_;
+};
+
+class SdlHost final : public DesktopHost {
+ public:
+  explicit SdlHost(DesktopOptions options);
+
+  void writeConsole(std::string_view cp437) override;
+  std::optional<std::string> readConsoleLine() override;
   void waitForAnyKey() override;
   [[nodiscard]] bool consoleRedirected() const override {
-    return !console_.inputIsTerminal() || !console_.outputIsTerminal();
+    return !inWindow() && (!console_.inputIsTerminal() || !console_.outputIsTerminal());
   }
   void writeErrorStream(std::string_view utf8) override { console_.writeError(utf8); }
   void showGraphics(const IndexedFrame& frame) override;
   void showStartupConsole() override;
   void pumpEvents(KeySink& keys) override { tick(&keys); }
   void spendDelaySteps(std::uint64_t steps, KeySink& keys) override;
+  void holdLastFrame() override;
+  [[nodiscard]] const std::vector<std::string>& typedLines() const override { return typedLines_; }
 
  private:
-  // Takes the window's events and shows the frame when the next one is due. True when a key
-  // went down.
-  bool tick(KeySink* keys);
+  [[nodiscard]] bool inWindow() const { return options_.console == ConsolePlace::Window; }
+  void openWindow();
+  // Takes the window's events and shows the frame when the next one is due.
+  WindowEvents tick(KeySink* keys);
   void presentNow();
+  std::optional<std::string> typeInWindow(std::optional<std::string> typedAhead);
+  void takeScreenshot();
 
+  DesktopOptions options_;
   TerminalConsole console_;
+  TextScreen text_;
   std::unique_ptr<SdlWindow> window_;
   const IndexedFrame* frame_ = nullptr;
+  // The last graphics frame, kept on show after the program end gave back the console.
+  std::optional<IndexedFrame> lastFrame_;
+  bool closed_ = false;
+  std::vector<std::string> typedLines_;
+  std::size_t typedAheadUsed_ = 0;
   PacingClock::time_point nextFrame_{};
+  std::optional<PacingClock::time_point> titleReset_;
 };
 
-bool SdlHost::tick(KeySink* keys) {
-  if (!window_) {
-    return false;
+SdlHost::SdlHost(DesktopOptions options)
+    : options_(std::move(options)), console_(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO) {
+  if (inWindow()) {
+    openWindow();
+    frame_ = &text_.frame();
+    presentNow();
   }
-  const WindowEvents events = window_->takeEvents(keys);
+}
+
+void SdlHost::openWindow() {
+  window_ = SdlWindow::open();
+  if (options_.fullScreen) {
+    const std::string warning = window_->enterFullScreen();
+    if (!warning.empty()) {
+      console_.writeError("duomaze: " + warning + "\n");
+    }
+  }
+}
+
+WindowEvents SdlHost::tick(KeySink* keys) {
+  if (!window_ || closed_) {
+    return {};
+  }
+  WindowEvents events = window_->takeEvents(keys);
   if (!events.warning.empty()) {
     console_.writeError("duomaze: " + events.warning + "\n");
   }
   if (events.closeRequested) {
+    closed_ = true;
     throw CloseRequested{};
   }
-  if (PacingClock::now() >= nextFrame_) {
+  if (events.screenshotRequested) {
+    takeScreenshot();
+  }
+  const PacingClock::time_point now = PacingClock::now();
+  if (titleReset_ && now >= *titleReset_) {
+    window_->setTitle(kTitle);
+    titleReset_.reset();
+  }
+  if (now >= nextFrame_) {
     presentNow();
   }
-  return events.keyWentDown;
+  return events;
 }
 
 void SdlHost::presentNow() {
-  window_->present(*frame_);
+  if (window_ && frame_ != nullptr) {
+    window_->present(*frame_);
+  }
   nextFrame_ = PacingClock::now() + kFrameInterval;
 }
 
-void SdlHost::showGraphics(const IndexedFrame& frame) {
-  frame_ = &frame;
-  if (!window_) {
-    window_ = SdlWindow::open();
+void SdlHost::takeScreenshot() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::filesystem::path path =
+      screenshotPath(screenshotFolder(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME")), local);
+  const std::string error = frame_ != nullptr ? writePng(path, *frame_) : "nothing on show";
+  if (error.empty()) {
+    window_->setTitle(std::string(kTitle) + " - saved " + path.filename().string());
+  } else {
+    console_.writeError("duomaze: screenshot not saved: " + error + "\n");
+    window_->setTitle(std::string(kTitle) + " - screenshot not saved: " + error);
   }
+  titleReset_ = PacingClock::now() + kTitleNoticeTime;
+}
+
+void SdlHost::writeConsole(std::string_view cp437) {
+  if (!inWindow()) {
+    console_.write(cp437);
+    return;
+  }
+  // The program end gave the console back: the text screen shows again, cleared as a mode
+  // change clears it.
+  if (frame_ != &text_.frame()) {
+    text_ = TextScreen{};
+    lastFrame_.reset();
+    frame_ = &text_.frame();
+  }
+  text_.write(cp437);
+}
+
+std::optional<std::string> SdlHost::readConsoleLine() {
+  std::optional<std::string> typedAhead;
+  if (typedAheadUsed_ < options_.typedAhead.size()) {
+    typedAhead = options_.typedAhead[typedAheadUsed_++];
+  }
+  std::optional<std::string> line;
+  if (inWindow()) {
+    line = typeInWindow(std::move(typedAhead));
+  } else if (typedAhead) {
+    console_.write(*typedAhead + "\n");
+    line = std::move(typedAhead);
+  } else {
+    line = console_.readLine();
+  }
+  if (line) {
+    typedLines_.push_back(*line);
+  }
+  return line;
+}
+
+std::optional<std::string> SdlHost::typeInWindow(std::optional<std::string> typedAhead) {
+  text_.beginLine();
+  TypingSink typing(text_);
+  if (typedAhead) {
+    for (const char c : *typedAhead) {
+      typing.keyPressed(std::string_view(&c, 1));
+    }
+    typing.keyPressed("\r");
+    presentNow();
+    return typing.line;
+  }
+  window_->dropWaitingKeys();
+  presentNow();
+  while (!typing.line) {
+    const std::uint64_t shown = text_.version();
+    tick(&typing);
+    if (text_.version() != shown) {
+      presentNow();
+    }
+    if (!typing.line) {
+      std::this_thread::sleep_for(kPollInterval);
+    }
+  }
+  presentNow();
+  return typing.line;
+}
+
+void SdlHost::showGraphics(const IndexedFrame& frame) {
+  if (!window_) {
+    openWindow();
+  }
+  frame_ = &frame;
+  lastFrame_.reset();
   presentNow();
 }
 
 void SdlHost::showStartupConsole() {
-  window_.reset();
-  frame_ = nullptr;
+  // Whatever was drawn since the last frame was shown reaches the window now: the closing
+  // picture and its lines are drawn after the last delay.
+  if (frame_ != nullptr && frame_ != &text_.frame()) {
+    lastFrame_ = *frame_;
+    frame_ = &*lastFrame_;
+    if (!closed_) {
+      presentNow();
+    }
+  }
 }
 
 void SdlHost::spendDelaySteps(std::uint64_t steps, KeySink& keys) {
@@ -96,24 +254,43 @@ void SdlHost::spendDelaySteps(std::uint64_t steps, KeySink& keys) {
 }
 
 void SdlHost::waitForAnyKey() {
+  if (closed_) {
+    return;
+  }
   if (!window_) {
     console_.waitForKey();
     return;
   }
   window_->dropWaitingKeys();
-  // Polled rather than waited for: SDL's event wait wakes itself through a second display
-  // connection, whose message can reach the window after it was closed and make Xlib end the
-  // program.
-  constexpr std::chrono::milliseconds kKeyPollInterval{5};
-  while (!tick(nullptr)) {
-    std::this_thread::sleep_for(kKeyPollInterval);
+  presentNow();
+  while (!tick(nullptr).keyWentDown) {
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+void SdlHost::holdLastFrame() {
+  if (!window_ || closed_) {
+    return;
+  }
+  presentNow();
+  window_->dropWaitingKeys();
+  try {
+    for (;;) {
+      const WindowEvents events = tick(nullptr);
+      if (events.keyWentDown || events.mouseClicked) {
+        return;
+      }
+      std::this_thread::sleep_for(kPollInterval);
+    }
+  } catch (const CloseRequested&) {
+    // The close button ends the wait like a key does.
   }
 }
 
 }  // namespace
 
-std::unique_ptr<Host> makeSdlHost() {
-  return std::make_unique<SdlHost>();
+std::unique_ptr<DesktopHost> makeSdlHost(DesktopOptions options) {
+  return std::make_unique<SdlHost>(std::move(options));
 }
 
 }  // namespace duomaze

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/sdl/FramePresentation.h"
 #include "platform/keys/KeyMapping.h"
+#include "platform/sdl/FramePresentation.h"
 #include "platform/sdl/SdlHost.h"
 
 namespace duomaze {
@@ -140,6 +140,9 @@ void SdlWindow::Parts::handle(const SDL_Event& event, KeySink* keys, WindowEvent
     case SDL_KEYDOWN:
       handleKeyDown(event.key, keys, events);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+      events.mouseClicked = true;
+      break;
     case SDL_TEXTINPUT:
       keyTranslator.text(event.text.text, keys);
       break;
@@ -152,9 +155,16 @@ void SdlWindow::Parts::handleKeyDown(const SDL_KeyboardEvent& key, KeySink* keys
                                      WindowEvents& events) {
   const KeyDown down{static_cast<int>(key.keysym.scancode), (key.keysym.mod & KMOD_NUM) != 0,
                      (key.keysym.mod & KMOD_ALT) != 0, key.repeat != 0};
-  if (keyTranslator.keyDown(down, keys) == KeyAction::Kind::ToggleFullScreen) {
-    toggleFullScreen(events);
-    return;
+  switch (keyTranslator.keyDown(down, keys)) {
+    case KeyAction::Kind::ToggleFullScreen:
+      toggleFullScreen(events);
+      return;
+    case KeyAction::Kind::Screenshot:
+      events.screenshotRequested = true;
+      return;
+    case KeyAction::Kind::None:
+    case KeyAction::Kind::Press:
+      break;
   }
   if (!down.repeat && !isModifierKey(down.usage)) {
     events.keyWentDown = true;
@@ -210,6 +220,18 @@ void SdlWindow::dropWaitingKeys() {
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
   parts_->keyTranslator.endOfEvents(nullptr);
+}
+
+std::string SdlWindow::enterFullScreen() {
+  WindowEvents events;
+  if (!isFullScreen(parts_->window.get())) {
+    parts_->toggleFullScreen(events);
+  }
+  return events.warning;
+}
+
+void SdlWindow::setTitle(const std::string& title) {
+  SDL_SetWindowTitle(parts_->window.get(), title.c_str());
 }
 
 void SdlWindow::present(const IndexedFrame& frame) {

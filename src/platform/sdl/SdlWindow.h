@@ -10,14 +10,18 @@ namespace duomaze {
 // What the window's events asked for besides the key presses they carried.
 struct WindowEvents {
   bool closeRequested = false;
-  // A key other than a modifier went down (not a repeat, not the full-screen switch).
+  // A key other than a modifier went down (not a repeat, not one the window keeps).
   bool keyWentDown = false;
+  bool mouseClicked = false;
+  // F12 went down.
+  bool screenshotRequested = false;
   // A failure the game can go on after, to be reported.
   std::string warning;
 };
 
 // The game's window: the frame shown 4:3 at the largest size that fits, letterboxed, with
-// nearest-neighbour scaling; Alt+Enter switches between window and full screen.
+// nearest-neighbour scaling; Alt+Enter switches between window and full screen, F12 asks for
+// a screenshot.
 class SdlWindow {
  public:
   // Starts SDL's video and opens the window; throws DisplayError when that fails.
@@ -32,6 +36,9 @@ class SdlWindow {
   void dropWaitingKeys();
   // Shows the frame, unless it is the one already on show and the window needs no repaint.
   void present(const IndexedFrame& frame);
+  void setTitle(const std::string& title);
+  // Switches to full screen; returns a warning when that fails, and the window stays.
+  std::string enterFullScreen();
 
  private:
   struct Parts;

@@ -1,4 +1,4 @@
-#include "replay/KeyScript.h"
+#include "record/KeyScript.h"
 
 #include <algorithm>
 #include <array>
@@ -106,6 +106,10 @@ KeyScript parseKeyScript(std::string_view text) {
     if (!line.empty() && line.back() == '\r') {
       line.remove_suffix(1);
     }
+    if (line.starts_with(kSpeedLinePrefix)) {
+      script.speed = std::string(line.substr(kSpeedLinePrefix.size()));
+      continue;
+    }
     std::istringstream words{std::string(line)};
     std::string passWord;
     std::string keyWord;
@@ -116,6 +120,7 @@ KeyScript parseKeyScript(std::string_view text) {
     const auto fail = [&](const std::string& why) {
       script.error = "line " + std::to_string(lineNumber) + ": " + why;
       script.presses.clear();
+      script.speed.reset();
       return script;
     };
     int pass = 0;
@@ -142,6 +147,33 @@ KeyScript parseKeyScript(std::string_view text) {
   std::stable_sort(script.presses.begin(), script.presses.end(),
                    [](const ScriptedKey& a, const ScriptedKey& b) { return a.pass < b.pass; });
   return script;
+}
+
+std::vector<std::string> splitSpeedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string current;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      lines.push_back(std::move(current));
+      current.clear();
+    } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      lines.push_back(std::move(current));
+      current.clear();
+      ++i;
+    } else {
+      current.push_back(text[i]);
+    }
+  }
+  lines.push_back(std::move(current));
+  return lines;
+}
+
+std::string joinSpeedLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    text += (i == 0 ? "" : "\\n") + lines[i];
+  }
+  return text;
 }
 
 }  // namespace duomaze

@@ -1,4 +1,4 @@
-#include "replay/PngWriter.h"
+#include "platform/png/PngWriter.h"
 
 #include <png.h>
 

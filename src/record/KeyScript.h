@@ -16,10 +16,15 @@ struct ScriptedKey {
 
 struct KeyScript {
   std::vector<ScriptedKey> presses;  // by pass, file order within a pass
-  std::string error;                 // empty when the script was usable
+  // What was typed at the speed prompt, from a line "#@ speed TEXT", if the script has one.
+  std::optional<std::string> speed;
+  std::string error;  // empty when the script was usable
 };
 
-// Parses "PASS KEY" lines; blank lines and lines starting with '#' are ignored. KEY is a
+// The line of a key script that holds what was typed at the speed prompt: "#@ speed TEXT".
+inline constexpr std::string_view kSpeedLinePrefix = "#@ speed ";
+
+// Parses "PASS KEY" lines; blank lines and other lines starting with '#' are ignored. KEY is a
 // printable character, a key name (esc, up, f1, ...), chr:N or ext:N.
 [[nodiscard]] KeyScript parseKeyScript(std::string_view text);
 
@@ -29,5 +34,11 @@ struct KeyScript {
 // The notation of a key string as the trace writes it: a name where the key has one, else
 // the printable character, else chr:N or ext:N; "" for no key.
 [[nodiscard]] std::string keyNameOf(std::string_view keyString);
+
+// Splits a speed text into the lines typed one after the other, at line feeds and at the two
+// characters "\n".
+[[nodiscard]] std::vector<std::string> splitSpeedLines(const std::string& text);
+// The speed text of typed lines: joined by the two characters "\n".
+[[nodiscard]] std::string joinSpeedLines(const std::vector<std::string>& lines);
 
 }  // namespace duomaze

@@ -1,0 +1,53 @@
+#include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+namespace duomaze {
+
+void addAppOptions(CLI::App& app, AppOptions& options) {
+  app.add_option("--speed", options.speed,
+                 "typed at the speed prompt as if by the player (\\n separates lines)");
+  app.add_option("--dir", options.dir, "the game folder: levels and closing pictures")
+      ->check(CLI::ExistingDirectory);
+  app.add_flag("--fullscreen", options.fullScreen, "start full screen (Alt+Enter switches)");
+  app.add_flag("--exit-at-once", options.exitAtOnce,
+               "end right after the closing screen instead of keeping it until a key");
+  app.add_option_function<std::string>(
+         "--console",
+         [&options](const std::string& place) { options.consoleInWindow = place == "window"; },
+         "where the start-up prompt is: window (default) or terminal")
+      ->check(CLI::IsMember({"window", "terminal"}));
+  app.add_option("--record", options.record, "write the keys played as a key script");
+  app.add_option("--trace", options.trace, "write the trace of the game (JSON Lines) live");
+}
+
+ParsedAppCommandLine parseAppCommandLine(int argc, const char* const* argv) {
+  CLI::App app{"duomaze: a two-player maze game for one keyboard."};
+  app.name("duomaze");
+  app.set_version_flag("--version", std::string("duomaze ") + DUOMAZE_VERSION);
+  AppOptions options;
+  addAppOptions(app, options);
+  ParsedAppCommandLine parsed;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    parsed.printText = app.help();
+    return parsed;
+  } catch (const CLI::CallForVersion&) {
+    parsed.printText = std::string("duomaze ") + DUOMAZE_VERSION + "\n";
+    return parsed;
+  } catch (const CLI::ParseError& error) {
+    std::string what = error.what();
+    std::replace(what.begin(), what.end(), '\n', ' ');
+    parsed.error = what + " (duomaze --help lists the options)";
+    return parsed;
+  }
+  parsed.options = std::move(options);
+  return parsed;
+}
+
+std::filesystem::path chooseGameFolder(const AppOptions& options) {
+  return options.dir.value_or(".");
+}
+
+}  // namespace duomaze

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}  // namespace CLI
+
+namespace duomaze {
+
+struct AppOptions {
+  // What is typed at the speed prompt, as the player would type it; \n separates lines.
+  std::optional<std::string> speed;
+  std::optional<std::filesystem::path> dir;
+  bool fullScreen = false;
+  bool exitAtOnce = false;
+  // The start-up console in the window (true) or on the terminal.
+  bool consoleInWindow = true;
+  std::optional<std::filesystem::path> record;
+  std::optional<std::filesystem::path> trace;
+};
+
+// Declares every option of duomaze on `app`, writing into `options`.
+void addAppOptions(CLI::App& app, AppOptions& options);
+
+// What the command line asks for: options to run with, a text to print and exit 0 with
+// (--help, --version), or one line naming what is wrong (exit status 2).
+struct ParsedAppCommandLine {
+  std::optional<AppOptions> options;
+  std::string printText;
+  std::string error;
+};
+
+[[nodiscard]] ParsedAppCommandLine parseAppCommandLine(int argc, const char* const* argv);
+
+// The folder the game runs in: --dir when given, else the current folder.
+[[nodiscard]] std::filesystem::path chooseGameFolder(const AppOptions& options);
+
+}  // namespace duomaze

@@ -5,6 +5,7 @@
 
 #include "game/HandleKey.h"
 #include "game/MoveMonster.h"
+#include "platform/keys/KeyStrings.h"
 #include "screen/TextOutput.h"
 
 namespace duomaze {
@@ -59,7 +60,7 @@ bool playPass(Services& services, MazeGrid& grid, GameState& state, GameObserver
 
   const CellPosition& player1 = state.players[kPlayer1];
   const CellPosition& player2 = state.players[kPlayer2];
-  return state.keyString == kEscapeKey || grid.at(player2.column, player2.row) == cell::kExit ||
+  return state.keyString == keys::kEscape || grid.at(player2.column, player2.row) == cell::kExit ||
          grid.at(player1.column, player1.row) == cell::kExit || anyHealthBelowZero(state);
 }
 

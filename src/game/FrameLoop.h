@@ -9,9 +9,6 @@
 
 namespace duomaze {
 
-// Escape, the key string that gives up.
-inline constexpr const char* kEscapeKey = "\x1b";
-
 // One pass of the frame loop: the monsters step, one key is polled and handled, the health
 // lines are printed and the delay is spent. True when the pass ends the frame loop: Escape,
 // a player on an exit, or a health below 0.

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "platform/keys/KeyStrings.h"
 #include "render/Figures.h"
 #include "render/Tiles.h"
 
@@ -11,25 +12,14 @@ namespace duomaze {
 
 namespace {
 
-struct KeyStep {
-  std::string_view keyString;
-  int player;
-  float columnChange;
-  float rowChange;
-};
-
-using namespace std::string_view_literals;
-
-// The keypad digits and the cursor keys steer player 1, the letter block q w e / a s d /
-// y x c of a QWERTZ keyboard player 2. The centre keys 5 and s step down, like 2 and x.
 constexpr std::array<KeyStep, 22> kKeyTable = {{
-    {"\0H"sv, kPlayer1, 0, -1}, {"\0P"sv, kPlayer1, 0, 1}, {"\0K"sv, kPlayer1, -1, 0},
-    {"\0M"sv, kPlayer1, 1, 0},  {"8", kPlayer1, 0, -1},    {"2", kPlayer1, 0, 1},
-    {"5", kPlayer1, 0, 1},      {"6", kPlayer1, 1, 0},     {"4", kPlayer1, -1, 0},
-    {"7", kPlayer1, -1, -1},    {"9", kPlayer1, 1, -1},    {"1", kPlayer1, -1, 1},
-    {"3", kPlayer1, 1, 1},      {"w", kPlayer2, 0, -1},    {"x", kPlayer2, 0, 1},
-    {"s", kPlayer2, 0, 1},      {"d", kPlayer2, 1, 0},     {"a", kPlayer2, -1, 0},
-    {"q", kPlayer2, -1, -1},    {"e", kPlayer2, 1, -1},    {"y", kPlayer2, -1, 1},
+    {keys::kUp, kPlayer1, 0, -1},   {keys::kDown, kPlayer1, 0, 1}, {keys::kLeft, kPlayer1, -1, 0},
+    {keys::kRight, kPlayer1, 1, 0}, {"8", kPlayer1, 0, -1},        {"2", kPlayer1, 0, 1},
+    {"5", kPlayer1, 0, 1},          {"6", kPlayer1, 1, 0},         {"4", kPlayer1, -1, 0},
+    {"7", kPlayer1, -1, -1},        {"9", kPlayer1, 1, -1},        {"1", kPlayer1, -1, 1},
+    {"3", kPlayer1, 1, 1},          {"w", kPlayer2, 0, -1},        {"x", kPlayer2, 0, 1},
+    {"s", kPlayer2, 0, 1},          {"d", kPlayer2, 1, 0},         {"a", kPlayer2, -1, 0},
+    {"q", kPlayer2, -1, -1},        {"e", kPlayer2, 1, -1},        {"y", kPlayer2, -1, 1},
     {"c", kPlayer2, 1, 1},
 }};
 
@@ -70,6 +60,10 @@ void runPlayerSection(ScreenState& screen, MazeGrid& grid, GameState& state,
 }
 
 }  // namespace
+
+std::span<const KeyStep> keyTable() {
+  return kKeyTable;
+}
 
 void handleKey(ScreenState& screen, MazeGrid& grid, GameState& state, std::string_view keyString) {
   const std::array<CellPosition, 2> entry = state.players;

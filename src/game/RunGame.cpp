@@ -5,6 +5,7 @@
 #include "game/FrameLoop.h"
 #include "maze/LoadLevel.h"
 #include "picture/ShowPicture.h"
+#include "platform/keys/KeyStrings.h"
 #include "render/DrawLevel.h"
 #include "screen/Graphics.h"
 #include "screen/ProgramEnd.h"
@@ -40,13 +41,14 @@ void runGame(Services& services, GameObserver& observer) {
     observer.levelStarted(state, levelFile);
     while (!playPass(services, grid, state, observer)) {
     }
-    if (state.keyString == kEscapeKey || state.levelFileName.empty() || anyHealthBelowZero(state)) {
+    if (state.keyString == keys::kEscape || state.levelFileName.empty() ||
+        anyHealthBelowZero(state)) {
       break;
     }
   }
 
   // The lost test comes first: Escape or a health below 0 loses even on the last exit.
-  if (anyHealthBelowZero(state) || state.keyString == kEscapeKey) {
+  if (anyHealthBelowZero(state) || state.keyString == keys::kEscape) {
     observer.gameEnded(Outcome::Lost);
     showClosingScreen(services, pictureDecoder, "lost.pcx", "You are dead.",
                       "Who will save the princess now?");

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/keys/KeyStrings.h"
+
 namespace duomaze {
 
 namespace {
@@ -15,23 +17,27 @@ struct NamedKey {
   int code;
 };
 
+using namespace keys;
+
 constexpr std::array<NamedKey, 27> kNamedKeys = {{
-    {"space", false, 32}, {"esc", false, 27}, {"enter", false, 13}, {"backspace", false, 8},
-    {"tab", false, 9},    {"up", true, 72},   {"down", true, 80},   {"left", true, 75},
-    {"right", true, 77},  {"home", true, 71}, {"end", true, 79},    {"pgup", true, 73},
-    {"pgdn", true, 81},   {"ins", true, 82},  {"del", true, 83},    {"f1", true, 59},
-    {"f2", true, 60},     {"f3", true, 61},   {"f4", true, 62},     {"f5", true, 63},
-    {"f6", true, 64},     {"f7", true, 65},   {"f8", true, 66},     {"f9", true, 67},
-    {"f10", true, 68},    {"f11", true, 133}, {"f12", true, 134},
+    {"space", false, kSpaceCode},  {"esc", false, kEscapeCode},
+    {"enter", false, kEnterCode},  {"backspace", false, kBackspaceCode},
+    {"tab", false, kTabCode},      {"up", true, kScanUp},
+    {"down", true, kScanDown},     {"left", true, kScanLeft},
+    {"right", true, kScanRight},   {"home", true, kScanHome},
+    {"end", true, kScanEnd},       {"pgup", true, kScanPageUp},
+    {"pgdn", true, kScanPageDown}, {"ins", true, kScanInsert},
+    {"del", true, kScanDelete},    {"f1", true, kScanF1},
+    {"f2", true, kScanF1 + 1},     {"f3", true, kScanF1 + 2},
+    {"f4", true, kScanF1 + 3},     {"f5", true, kScanF1 + 4},
+    {"f6", true, kScanF1 + 5},     {"f7", true, kScanF1 + 6},
+    {"f8", true, kScanF1 + 7},     {"f9", true, kScanF1 + 8},
+    {"f10", true, kScanF10},       {"f11", true, kScanF11},
+    {"f12", true, kScanF12},
 }};
 
 std::string makeKeyString(bool extended, int code) {
-  std::string key;
-  if (extended) {
-    key.push_back('\0');
-  }
-  key.push_back(static_cast<char>(code));
-  return key;
+  return extended ? extendedKey(code) : characterKey(code);
 }
 
 std::optional<int> parseByte(std::string_view digits) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <optional>
 
+#include "maze/FigureStarts.h"
 #include "render/Figures.h"
 #include "render/Tiles.h"
 #include "screen/DrawString.h"
@@ -42,8 +43,7 @@ void paintFloorAtOnce(Services& services) {
 // walls too unless they are drawn already. Returns the last cell of the scan that draws
 // anything when that is a wall.
 std::optional<CellPosition> drawCells(ScreenState& screen, const MazeGrid& grid,
-                                      std::array<CellPosition, 3>& monsters,
-                                      std::array<CellPosition, 2>& players, bool wallsDrawn) {
+                                      bool wallsDrawn) {
   std::optional<CellPosition> lastWall;
   for (int column = kFirstColumn; column <= kLastColumn; ++column) {
     for (int row = kFirstRow; row <= kLastRow; ++row) {
@@ -67,24 +67,15 @@ std::optional<CellPosition> drawCells(ScreenState& screen, const MazeGrid& grid,
         case cell::kPlayer1[0]:
           eraseCell(screen, x, y);
           drawPlayer(screen, kPlayer1Colour, x, y);
-          players[0] = {x, y};
           break;
         case cell::kPlayer2[0]:
           eraseCell(screen, x, y);
           drawPlayer(screen, kPlayer2Colour, x, y);
-          players[1] = {x, y};
           break;
         case cell::kMonster1[0]:
-          drawMonster(screen, x, y);
-          monsters[0] = {x, y};
-          break;
         case cell::kMonster2[0]:
-          drawMonster(screen, x, y);
-          monsters[1] = {x, y};
-          break;
         case cell::kMonster3[0]:
           drawMonster(screen, x, y);
-          monsters[2] = {x, y};
           break;
         case cell::kBonus[0]:
           eraseCell(screen, x, y);
@@ -140,16 +131,17 @@ void drawLevel(Services& services, const MazeGrid& grid, std::array<CellPosition
   drawWallRows(services.screen, grid);
   // The screen state after the scan is what its last drawing cell left; when that is a wall,
   // drawing that one again leaves it so and changes no pixel.
-  if (const std::optional<CellPosition> lastWall =
-          drawCells(services.screen, grid, monsters, players, true)) {
+  if (const std::optional<CellPosition> lastWall = drawCells(services.screen, grid, true)) {
     drawWallTile(services.screen, lastWall->column, lastWall->row);
   }
+  placeFigures(grid, monsters, players);
 }
 
 void drawLevelPlain(Services& services, const MazeGrid& grid,
                     std::array<CellPosition, 3>& monsters, std::array<CellPosition, 2>& players) {
   paintFloor(services);
-  drawCells(services.screen, grid, monsters, players, false);
+  drawCells(services.screen, grid, false);
+  placeFigures(grid, monsters, players);
 }
 
 }  // namespace duomaze

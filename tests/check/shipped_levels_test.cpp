@@ -2,6 +2,7 @@
 
 #include "check/CheckChain.h"
 #include "check/Playtest.h"
+#include "record/KeyScript.h"
 #include "support/Replay.h"
 
 namespace duomaze {
@@ -69,7 +70,7 @@ TEST(ShippedLevels, ThePlaytestsFirstGameIsTheRealGame) {
   std::string script;
   for (std::size_t pass = 0; pass < result.firstGameKeys.size(); ++pass) {
     if (!result.firstGameKeys[pass].empty()) {
-      script += std::to_string(pass + 1) + " " + result.firstGameKeys[pass] + "\n";
+      script += std::to_string(pass + 1) + " " + keyNameOf(result.firstGameKeys[pass]) + "\n";
     }
   }
   const testing_support::TempFolder scratch;

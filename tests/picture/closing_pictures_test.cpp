@@ -5,6 +5,8 @@
 #include "PictureFixture.h"
 #include "pictures/Scenes.h"
 #include "screen/DefaultPalettes.h"
+#include "support/FrameHash.h"
+#include "support/Golden.h"
 
 namespace duomaze::testing_pictures {
 namespace {
@@ -61,6 +63,14 @@ TEST_P(ClosingPicture, GameShowsTheBuiltFileAsDrawn) {
   showPicture(game, decoder, GetParam().file);
   EXPECT_EQ(game.screen.frame.pixels, drawn.pixels);
   EXPECT_EQ(game.screen.frame.palette, drawn.palette);
+}
+
+// The pictures are drawn with floating-point scenes; a change to a scene or to a primitive it
+// uses changes the hash. scripts/regen-golden pins the new pictures when that is meant.
+TEST_P(ClosingPicture, MatchesItsPinnedHash) {
+  const std::string name = std::filesystem::path(GetParam().file).stem().string();
+  testing_support::expectGolden(testing_support::goldenFolder() / ("closing-" + name + ".hash"),
+                                testing_support::frameHash(frame()) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ClosingPicture,

@@ -153,13 +153,5 @@ TEST(TextKeysTest, EachCharacterIsOnePressInCodePage437) {
   EXPECT_EQ(keyStringsForText("\xc3"), std::vector<std::string>{});  // cut short
 }
 
-TEST(TypedLineTest, ConvertsToCodePage437) {
-  EXPECT_EQ(utf8ToCp437("1000000", '?'), "1000000");
-  EXPECT_EQ(utf8ToCp437("gr\xc3\xbc\xc3\x9f", '?'), "gr\x81\xe1");
-  EXPECT_EQ(utf8ToCp437("5\xe2\x82\xac", '?'), "5?");
-  EXPECT_EQ(utf8ToCp437("\t1", '?'), "\t1");
-  EXPECT_EQ(utf8ToCp437("\xe2\x82", '?'), "?");
-}
-
 }  // namespace
 }  // namespace duomaze

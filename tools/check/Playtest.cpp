@@ -4,8 +4,8 @@
 
 #include "check/CheckLevel.h"
 #include "check/ScriptedPlayers.h"
-#include "game/HandleKey.h"
-#include "game/MoveMonster.h"
+#include "game/FrameLoop.h"
+#include "maze/FigureStarts.h"
 #include "platform/headless/HeadlessHost.h"
 #include "screen/Graphics.h"
 #include "screen/RuntimeError.h"
@@ -16,56 +16,47 @@ namespace {
 
 enum class GameEnd { Won, Lost, Unfinished };
 
-bool anyHealthBelowZero(const GameState& state) {
-  return state.health[kPlayer1] < 0 || state.health[kPlayer2] < 0;
-}
+// A host without a display whose keyboard is the scripted players: the key of a pass is chosen
+// when the game polls, after the monsters have stepped, from the game as it stands then.
+class PlaytestHost final : public Host {
+ public:
+  PlaytestHost(const ScriptedPlayers& players, const MazeGrid& grid, const GameState& state)
+      : players_(players), grid_(grid), state_(state) {}
 
-bool onExit(const MazeGrid& grid, const CellPosition& player) {
-  return grid.at(player.column, player.row) == cell::kExit;
-}
+  void startPass(int pass) { pass_ = pass; }
 
-// The figures as drawing the level places them: the last marker of each in the scan order.
-GameState startingState(const MazeGrid& grid, const MonsterParameterSet& parameters) {
-  GameState state;
-  state.monsterParameters = parameters;
-  for (std::size_t figure = 0; figure < kFigureCount; ++figure) {
-    const std::vector<GridCell> markers = cellsOfKind(grid, kFigureMarkers[figure]);
-    if (markers.empty()) {
-      continue;
-    }
-    const CellPosition at = positionOf(markers.back());
-    if (figure < kFirstMonsterFigure) {
-      state.players[figure] = at;
-    } else {
-      state.monsters[figure - kFirstMonsterFigure] = at;
-    }
+  void writeConsole(std::string_view /*cp437*/) override {}
+  std::optional<std::string> readConsoleLine() override { return std::nullopt; }
+  void waitForAnyKey() override {}
+  [[nodiscard]] bool consoleRedirected() const override { return true; }
+  void writeErrorStream(std::string_view /*utf8*/) override {}
+  void showGraphics(const IndexedFrame& /*frame*/) override {}
+  void showStartupConsole() override {}
+  void pumpEvents(KeySink& keys) override {
+    keys.keyPressed(players_.keyFor(grid_, state_, pass_));
   }
-  return state;
-}
+  void spendDelaySteps(std::uint64_t /*steps*/, KeySink& /*keys*/) override {}
 
-// One game, in the passes of the frame loop: monsters 1, 2, 3 step, one key is handled, then
-// the end tests, the lost test first. Records the key string of every pass when asked.
-GameEnd playGame(Services& services, MazeGrid& grid, GameState& state,
-                 const ScriptedPlayers& players, int passLimit, int& passes,
-                 std::vector<std::string>* keys) {
+ private:
+  const ScriptedPlayers& players_;
+  const MazeGrid& grid_;
+  const GameState& state_;
+  int pass_ = 0;
+};
+
+// One game, in the game's own passes; the lost test comes first, as in the game. Records the
+// key string of every pass when asked.
+GameEnd playGame(Services& services, PlaytestHost& host, MazeGrid& grid, GameState& state,
+                 int passLimit, int& passes, std::vector<std::string>* keys) {
+  GameObserver noObserver;
   for (passes = 1; passes <= passLimit; ++passes) {
-    for (int monster = 0; monster < 3; ++monster) {
-      if (state.monsters[static_cast<std::size_t>(monster)].column != 0) {
-        moveMonster(services, grid, state, monster);
-      }
-    }
-    const std::string key = players.keyFor(grid, state, passes);
+    host.startPass(passes);
+    const bool ended = playPass(services, grid, state, noObserver);
     if (keys != nullptr) {
-      keys->push_back(key);
+      keys->push_back(state.keyString);
     }
-    if (!key.empty()) {
-      handleKey(services.screen, grid, state, key);
-    }
-    if (anyHealthBelowZero(state)) {
-      return GameEnd::Lost;
-    }
-    if (onExit(grid, state.players[kPlayer2]) || onExit(grid, state.players[kPlayer1])) {
-      return GameEnd::Won;
+    if (ended) {
+      return anyHealthBelowZero(state) ? GameEnd::Lost : GameEnd::Won;
     }
   }
   passes = passLimit;
@@ -90,22 +81,22 @@ bool someoneCanFinish(const MazeGrid& grid, const LevelRoutes& routes, const Gam
 PlaytestResult playtestLevel(const std::filesystem::path& levelFile,
                              const PlaytestOptions& options) {
   PlaytestResult result;
-  HeadlessHost host;
   const std::filesystem::path folder =
       levelFile.has_parent_path() ? levelFile.parent_path() : std::filesystem::path(".");
-  Services services(host, folder);
-  setScreenMode(services, ScreenMode::Mode640x480x16);
-
   MazeGrid level;
-  MonsterParameterSet parameters{};
-  try {
-    std::string name = levelFile.filename().string();
-    loadLevel(services, level, name, parameters);
-  } catch (const RuntimeError& error) {
-    result.notPlayed = "the game stops with run-time error " + std::to_string(error.code());
-    return result;
+  GameState start;
+  {
+    HeadlessHost loader;
+    Services services(loader, folder);
+    try {
+      std::string name = levelFile.filename().string();
+      loadLevel(services, level, name, start.monsterParameters);
+    } catch (const RuntimeError& error) {
+      result.notPlayed = "the game stops with run-time error " + std::to_string(error.code());
+      return result;
+    }
   }
-  const GameState start = startingState(level, parameters);
+  placeFigures(level, start.monsters, start.players);
   const LevelRoutes routes(level);
   if (!someoneCanFinish(level, routes, start)) {
     result.notPlayed = "neither player can reach an exit";
@@ -113,16 +104,21 @@ PlaytestResult playtestLevel(const std::filesystem::path& levelFile,
   }
   const ScriptedPlayers players(routes);
 
+  MazeGrid grid;
+  GameState state;
+  PlaytestHost host(players, grid, state);
+  Services services(host, folder);
+  setScreenMode(services, ScreenMode::Mode640x480x16);
   RandomGenerator history;
   for (int game = 0; game < options.games; ++game) {
     services.random = history;
     for (int draw = 0; draw < options.drawsBetweenGames; ++draw) {
       history.nextRandom();
     }
-    MazeGrid grid = level;
-    GameState state = start;
+    grid = level;
+    state = start;
     int passes = 0;
-    const GameEnd end = playGame(services, grid, state, players, options.passLimit, passes,
+    const GameEnd end = playGame(services, host, grid, state, options.passLimit, passes,
                                  game == 0 ? &result.firstGameKeys : nullptr);
     ++result.games;
     result.passes += passes;

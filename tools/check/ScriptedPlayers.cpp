@@ -4,16 +4,24 @@
 #include <cmath>
 #include <limits>
 
+#include "game/HandleKey.h"
+
 namespace duomaze {
 
 namespace {
 
-// The keys of kPlayerSteps, per player: keypad digits for player 1, letters for player 2.
-constexpr std::array<std::array<std::string_view, 8>, 2> kStepKeys = {{
-    {"8", "2", "4", "6", "7", "9", "1", "3"},
-    {"w", "x", "a", "d", "q", "e", "y", "c"},
-}};
 constexpr std::size_t kDownRight = 7;
+
+// The first key of the game's key table that gives this player this step.
+std::string keyForStep(int player, GridCell step) {
+  for (const KeyStep& key : keyTable()) {
+    if (key.player == player && key.columnChange == static_cast<float>(step.column) &&
+        key.rowChange == static_cast<float>(step.row)) {
+      return std::string(key.keyString);
+    }
+  }
+  return {};
+}
 
 GridCell cellOf(const CellPosition& position) {
   return {static_cast<int>(std::lround(position.column)),
@@ -73,14 +81,13 @@ const DistanceMap* ScriptedPlayers::chooseTarget(const MazeGrid& grid, GridCell 
 
 std::optional<std::string> ScriptedPlayers::stepKey(const MazeGrid& grid, const GameState& state,
                                                     int player) const {
-  const auto& keys = kStepKeys[static_cast<std::size_t>(player)];
   const GridCell at = cellOf(state.players[static_cast<std::size_t>(player)]);
   if (!inField(at)) {
     // Any key brings a player still outside the maze to column 1, row 1, unless it is a wall.
     if (grid.cellAt(kFirstColumn, kFirstRow) == cell::kWall) {
       return std::nullopt;
     }
-    return std::string(keys[kDownRight]);
+    return keyForStep(player, kPlayerSteps[kDownRight]);
   }
   const DistanceMap* target = chooseTarget(grid, at);
   if (target == nullptr) {
@@ -104,7 +111,7 @@ std::optional<std::string> ScriptedPlayers::stepKey(const MazeGrid& grid, const 
   if (!chosen) {
     return std::nullopt;
   }
-  return std::string(keys[*chosen]);
+  return keyForStep(player, kPlayerSteps[*chosen]);
 }
 
 std::string ScriptedPlayers::keyFor(const MazeGrid& grid, const GameState& state, int pass) const {

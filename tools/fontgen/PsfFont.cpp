@@ -1,6 +1,9 @@
 #include "fontgen/PsfFont.h"
 
 #include <algorithm>
+#include <string_view>
+
+#include "platform/text/Cp437.h"
 
 namespace duomaze {
 namespace {
@@ -31,6 +34,7 @@ class ByteReader {
     position_ = position;
   }
   std::uint8_t byte() { return take(1)[0]; }
+  [[nodiscard]] std::span<const std::uint8_t> rest() const { return bytes_.subspan(position_); }
   std::uint16_t u16() {
     const auto b = take(2);
     return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
@@ -69,32 +73,18 @@ void readGlyphs(ByteReader& reader, PsfFont& font, std::size_t count, std::size_
 
 // One UTF-8 character of a PSF2 table entry.
 char32_t readUtf8(ByteReader& reader) {
-  const std::uint8_t lead = reader.byte();
-  if (lead < 0x80) {
-    return lead;
+  const std::span<const std::uint8_t> rest = reader.rest();
+  if (rest.empty()) {
+    throw FontError("font file ends early");
   }
-  int continuation = 0;
-  char32_t value = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    continuation = 1;
-    value = lead & 0x1Fu;
-  } else if ((lead & 0xF0) == 0xE0) {
-    continuation = 2;
-    value = lead & 0x0Fu;
-  } else if ((lead & 0xF8) == 0xF0) {
-    continuation = 3;
-    value = lead & 0x07u;
-  } else {
+  const std::string_view text(reinterpret_cast<const char*>(rest.data()), rest.size());
+  std::size_t length = 0;
+  const std::optional<char32_t> codePoint = decodeUtf8(text, length);
+  if (!codePoint) {
     throw FontError("bad UTF-8 in the font's Unicode table");
   }
-  for (int i = 0; i < continuation; ++i) {
-    const std::uint8_t next = reader.byte();
-    if ((next & 0xC0) != 0x80) {
-      throw FontError("bad UTF-8 in the font's Unicode table");
-    }
-    value = (value << 6) | (next & 0x3Fu);
-  }
-  return value;
+  reader.take(length);
+  return *codePoint;
 }
 
 PsfFont parsePsf1(ByteReader& reader) {

@@ -3,48 +3,48 @@
 #include <array>
 #include <optional>
 
+#include "platform/keys/KeyStrings.h"
 #include "platform/text/Cp437.h"
 
 namespace duomaze {
 namespace {
 
-std::string extendedKey(int scanCode) {
-  return std::string{'\0', static_cast<char>(scanCode)};
-}
-
 // The keypad's keys with NumLock off, from keypad 1 to keypad 0 and the period; keypad 5 gives
 // nothing.
-constexpr std::array<int, 11> kKeypadScanCodes = {79, 80, 81, 75, 0, 77, 71, 72, 73, 82, 83};
+constexpr std::array<int, 11> kKeypadScanCodes = {
+    keys::kScanEnd,   keys::kScanDown, keys::kScanPageDown, keys::kScanLeft,   0,
+    keys::kScanRight, keys::kScanHome, keys::kScanUp,       keys::kScanPageUp, keys::kScanInsert,
+    keys::kScanDelete};
 
 std::optional<int> scanCodeOf(const KeyDown& key) {
   switch (key.usage) {
     case usb::kUp:
-      return 72;
+      return keys::kScanUp;
     case usb::kDown:
-      return 80;
+      return keys::kScanDown;
     case usb::kLeft:
-      return 75;
+      return keys::kScanLeft;
     case usb::kRight:
-      return 77;
+      return keys::kScanRight;
     case usb::kHome:
-      return 71;
+      return keys::kScanHome;
     case usb::kEnd:
-      return 79;
+      return keys::kScanEnd;
     case usb::kPageUp:
-      return 73;
+      return keys::kScanPageUp;
     case usb::kPageDown:
-      return 81;
+      return keys::kScanPageDown;
     case usb::kInsert:
-      return 82;
+      return keys::kScanInsert;
     case usb::kDelete:
-      return 83;
+      return keys::kScanDelete;
     case usb::kF11:
-      return 133;
+      return keys::kScanF11;
     default:
       break;
   }
   if (key.usage >= usb::kF1 && key.usage < usb::kF1 + 10) {
-    return 59 + (key.usage - usb::kF1);
+    return keys::kScanF1 + (key.usage - usb::kF1);
   }
   // With NumLock on the keypad types digits, which come as text input.
   if (!key.numLock && key.usage >= usb::kKeypad1 && key.usage <= usb::kKeypadPeriod) {
@@ -54,36 +54,6 @@ std::optional<int> scanCodeOf(const KeyDown& key) {
     }
   }
   return std::nullopt;
-}
-
-// Decodes one UTF-8 sequence at `at`, advancing past it; malformed bytes give U+FFFD.
-char32_t nextCodePoint(std::string_view utf8, std::size_t& at) {
-  constexpr char32_t kReplacement = 0xFFFD;
-  const auto lead = static_cast<unsigned char>(utf8[at++]);
-  int continuation = 0;
-  char32_t codePoint = 0;
-  if (lead < 0x80) {
-    return lead;
-  }
-  if (lead >= 0xC2 && lead < 0xE0) {
-    continuation = 1;
-    codePoint = lead & 0x1FU;
-  } else if (lead >= 0xE0 && lead < 0xF0) {
-    continuation = 2;
-    codePoint = lead & 0x0FU;
-  } else if (lead >= 0xF0 && lead < 0xF5) {
-    continuation = 3;
-    codePoint = lead & 0x07U;
-  } else {
-    return kReplacement;
-  }
-  for (int i = 0; i < continuation; ++i) {
-    if (at >= utf8.size() || (static_cast<unsigned char>(utf8[at]) & 0xC0U) != 0x80U) {
-      return kReplacement;
-    }
-    codePoint = (codePoint << 6U) | (static_cast<unsigned char>(utf8[at++]) & 0x3FU);
-  }
-  return codePoint;
 }
 
 bool isKeypadKey(int usage) {
@@ -105,18 +75,18 @@ KeyAction actionForKeyDown(const KeyDown& key) {
   switch (key.usage) {
     case usb::kEnter:
     case usb::kKeypadEnter:
-      return {KeyAction::Kind::Press, "\r"};
+      return {KeyAction::Kind::Press, std::string(keys::kEnter)};
     case usb::kEscape:
-      return {KeyAction::Kind::Press, "\x1b"};
+      return {KeyAction::Kind::Press, std::string(keys::kEscape)};
     case usb::kBackspace:
-      return {KeyAction::Kind::Press, "\b"};
+      return {KeyAction::Kind::Press, std::string(keys::kBackspace)};
     case usb::kTab:
-      return {KeyAction::Kind::Press, "\t"};
+      return {KeyAction::Kind::Press, std::string(keys::kTab)};
     default:
       break;
   }
   if (const std::optional<int> scanCode = scanCodeOf(key)) {
-    return {KeyAction::Kind::Press, extendedKey(*scanCode)};
+    return {KeyAction::Kind::Press, keys::extendedKey(*scanCode)};
   }
   return {};
 }
@@ -125,7 +95,9 @@ std::vector<std::string> keyStringsForText(std::string_view utf8) {
   std::vector<std::string> presses;
   std::size_t at = 0;
   while (at < utf8.size()) {
-    if (const std::optional<std::uint8_t> byte = unicodeToCp437(nextCodePoint(utf8, at))) {
+    const std::optional<char32_t> codePoint = decodeUtf8(utf8, at);
+    if (const std::optional<std::uint8_t> byte =
+            codePoint ? unicodeToCp437(*codePoint) : std::nullopt) {
       presses.emplace_back(1, static_cast<char>(*byte));
     }
   }
@@ -169,21 +141,6 @@ void KeyTranslator::release(KeySink* keys) {
 bool isModifierKey(int usage) {
   return (usage >= usb::kLeftControl && usage <= usb::kRightGui) || usage == usb::kCapsLock ||
          usage == usb::kNumLock || usage == usb::kScrollLock;
-}
-
-std::string utf8ToCp437(std::string_view utf8, char unmappable) {
-  std::string cp437;
-  std::size_t at = 0;
-  while (at < utf8.size()) {
-    const char32_t codePoint = nextCodePoint(utf8, at);
-    if (codePoint < 0x20) {
-      cp437.push_back(static_cast<char>(codePoint));
-    } else {
-      const std::optional<std::uint8_t> byte = unicodeToCp437(codePoint);
-      cp437.push_back(byte ? static_cast<char>(*byte) : unmappable);
-    }
-  }
-  return cp437;
 }
 
 }  // namespace duomaze

@@ -89,8 +89,4 @@ class KeyTranslator {
 // Shift, Control, Alt, the logo keys and the lock keys: they give no key press of their own.
 [[nodiscard]] bool isModifierKey(int usage);
 
-// A typed line in code page 437; characters the code page lacks become `unmappable`, and so
-// do malformed UTF-8 bytes.
-[[nodiscard]] std::string utf8ToCp437(std::string_view utf8, char unmappable);
-
 }  // namespace duomaze

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "platform/keys/KeyMapping.h"
 #include "platform/text/Cp437.h"
 
 namespace duomaze {

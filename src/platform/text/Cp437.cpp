@@ -73,4 +73,48 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint) {
   return std::nullopt;
 }
 
+std::optional<char32_t> decodeUtf8(std::string_view utf8, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(utf8[at++]);
+  if (lead < 0x80) {
+    return lead;
+  }
+  int continuation = 0;
+  char32_t codePoint = 0;
+  if (lead >= 0xC2 && lead < 0xE0) {
+    continuation = 1;
+    codePoint = lead & 0x1FU;
+  } else if (lead >= 0xE0 && lead < 0xF0) {
+    continuation = 2;
+    codePoint = lead & 0x0FU;
+  } else if (lead >= 0xF0 && lead < 0xF5) {
+    continuation = 3;
+    codePoint = lead & 0x07U;
+  } else {
+    return std::nullopt;
+  }
+  for (int i = 0; i < continuation; ++i) {
+    if (at >= utf8.size() || (static_cast<unsigned char>(utf8[at]) & 0xC0U) != 0x80U) {
+      return std::nullopt;
+    }
+    codePoint = (codePoint << 6U) | (static_cast<unsigned char>(utf8[at++]) & 0x3FU);
+  }
+  return codePoint;
+}
+
+std::string utf8ToCp437(std::string_view utf8, char unmappable) {
+  std::string cp437;
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const std::optional<char32_t> codePoint = decodeUtf8(utf8, at);
+    if (codePoint && *codePoint < 0x20) {
+      cp437.push_back(static_cast<char>(*codePoint));
+    } else {
+      const std::optional<std::uint8_t> byte =
+          codePoint ? unicodeToCp437(*codePoint) : std::nullopt;
+      cp437.push_back(byte ? static_cast<char>(*byte) : unmappable);
+    }
+  }
+  return cp437;
+}
+
 }  // namespace duomaze

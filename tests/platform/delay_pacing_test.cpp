@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/sdl/DeadlineSleep.h"
@@ -27,25 +28,41 @@ TEST(DelayPacingTest, HugeDelaysSaturateWithoutOverflow) {
   EXPECT_GT(now + longest, now);
 }
 
-TEST(DelayPacingTest, SleepsToTheNextFrameOrTheSpinMarginThenSpins) {
-  const PacingClock::time_point start{milliseconds{1000}};
-  const PacingClock::time_point deadline = start + milliseconds{100};
-  const PacingClock::time_point nextFrame = start + milliseconds{16};
-  EXPECT_EQ(nextDelayMove(start, deadline, nextFrame),
-            (DelayMove{DelayMove::Kind::Sleep, nextFrame}));
-  EXPECT_EQ(nextDelayMove(start + milliseconds{95}, deadline, start + milliseconds{112}),
-            (DelayMove{DelayMove::Kind::Sleep, deadline - kSpinMargin}));
-  // A frame that is already due: no sleep, the window is served first.
-  EXPECT_EQ(nextDelayMove(start + milliseconds{20}, deadline, nextFrame),
-            (DelayMove{DelayMove::Kind::Sleep, nextFrame}));
-  EXPECT_EQ(nextDelayMove(deadline - kSpinMargin, deadline, nextFrame).kind, DelayMove::Kind::Spin);
-  EXPECT_EQ(nextDelayMove(deadline, deadline, nextFrame).kind, DelayMove::Kind::Done);
-  EXPECT_EQ(nextDelayMove(start, start, nextFrame).kind, DelayMove::Kind::Done);
+// A key pressed during a pass's delay reaches the game when the next pass polls; what that pass
+// draws is shown at once, or when the display frame after the last shown one is due: never
+// more than one display frame after the drawing. Checked on a clock of its own over passes of
+// several lengths, with changes at every point of a frame interval.
+TEST(PresentScheduleTest, AChangeIsShownWithinOneDisplayFrame) {
+  for (const auto pass : {std::chrono::microseconds{300}, std::chrono::microseconds{9000},
+                          std::chrono::microseconds{30000}, std::chrono::microseconds{100000}}) {
+    PresentSchedule schedule;
+    PacingClock::time_point now{milliseconds{1000}};
+    PacingClock::duration worst{};
+    for (int i = 0; i < 200; ++i) {
+      const PacingClock::time_point changed = now;  // the pass drew
+      // The host looks at the start of the delay, then whenever its pending frame is due.
+      PacingClock::time_point look = now;
+      if (!schedule.due(look, true)) {
+        look = schedule.earliest();
+      }
+      ASSERT_TRUE(schedule.due(look, true));
+      schedule.presented(look);
+      worst = std::max(worst, look - changed);
+      now = std::max(changed + pass, look);  // the next pass draws after the delay
+    }
+    EXPECT_LE(worst, kFrameInterval) << pass.count();
+  }
 }
 
-TEST(DelayPacingTest, ShortDelaysOnlySpin) {
+TEST(PresentScheduleTest, NothingPendingIsNeverDueAndShowsAreAFrameApart) {
+  PresentSchedule schedule;
   const PacingClock::time_point start{milliseconds{1000}};
-  EXPECT_EQ(nextDelayMove(start, start + delayDuration(1000), start).kind, DelayMove::Kind::Spin);
+  EXPECT_FALSE(schedule.due(start, false));
+  EXPECT_TRUE(schedule.due(start, true));
+  schedule.presented(start);
+  EXPECT_FALSE(schedule.due(start + milliseconds{16}, true));
+  EXPECT_EQ(schedule.earliest(), start + kFrameInterval);
+  EXPECT_TRUE(schedule.due(start + kFrameInterval, true));
 }
 
 }  // namespace

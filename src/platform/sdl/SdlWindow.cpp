@@ -234,6 +234,10 @@ void SdlWindow::setTitle(const std::string& title) {
   SDL_SetWindowTitle(parts_->window.get(), title.c_str());
 }
 
+bool SdlWindow::needsRepaint() const {
+  return parts_->needsRepaint;
+}
+
 void SdlWindow::present(const IndexedFrame& frame) {
   Parts& parts = *parts_;
   if (!parts.needsRepaint && frame.pixels == parts.shownPixels &&

@@ -36,6 +36,9 @@ class SdlWindow {
   void dropWaitingKeys();
   // Shows the frame, unless it is the one already on show and the window needs no repaint.
   void present(const IndexedFrame& frame);
+  // The window was exposed, resized or switched to or from full screen since it last showed a
+  // frame.
+  [[nodiscard]] bool needsRepaint() const;
   void setTitle(const std::string& title);
   // Switches to full screen; returns a warning when that fails, and the window stays.
   std::string enterFullScreen();

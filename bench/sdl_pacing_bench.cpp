@@ -26,19 +26,30 @@ double processSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void spendDelaySteps(benchmark::State& state) {
-  duomaze::DesktopOptions options;
-  options.console = duomaze::ConsolePlace::Terminal;
-  const std::unique_ptr<duomaze::DesktopHost> host = duomaze::makeSdlHost(options);
-  duomaze::IndexedFrame frame;
-  const bool presenting = std::getenv("DISPLAY") != nullptr;
-  if (presenting) {
-    frame.width = 640;
-    frame.height = 480;
-    frame.pixels.assign(std::size_t{640} * 480, 0);
-    frame.palette[1] = {63, 63, 63};
-    host->showGraphics(frame);
+// One host and window for all the runs: SDL's video does not come back after it was shut down.
+struct Window {
+  Window() {
+    duomaze::DesktopOptions options;
+    options.console = duomaze::ConsolePlace::Terminal;
+    host = duomaze::makeSdlHost(options);
+    if (presenting) {
+      frame.width = 640;
+      frame.height = 480;
+      frame.pixels.assign(std::size_t{640} * 480, 0);
+      frame.palette[1] = {63, 63, 63};
+      host->showGraphics(frame);
+    }
   }
+  bool presenting = std::getenv("DISPLAY") != nullptr;
+  duomaze::IndexedFrame frame;
+  std::unique_ptr<duomaze::DesktopHost> host;
+};
+
+void spendDelaySteps(benchmark::State& state) {
+  static Window window;
+  duomaze::IndexedFrame& frame = window.frame;
+  const bool presenting = window.presenting;
+  duomaze::DesktopHost* host = window.host.get();
   DroppingSink keys;
   const auto steps = static_cast<std::uint64_t>(state.range(0));
   std::size_t pass = 0;

@@ -75,7 +75,7 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 // Delays of 100 ms with the work of a pass between them: each delay ends 100 ms after the
-// previous one, whatever the work and the late wake-ups took, until a pass outlasts its delay.
+// previous one, whatever the work and the late wake-ups took, up to the catch-up limit.
 TEST(DelayScheduleTest, DeadlinesFollowOneAnotherByTheDelaysLength) {
   const PacingClock::time_point start{milliseconds{5000}};
   const milliseconds length{100};
@@ -89,8 +89,10 @@ TEST(DelayScheduleTest, DeadlinesFollowOneAnotherByTheDelaysLength) {
       {milliseconds{103}, milliseconds{200}},   // 3 ms of drawing and waking taken out
       {milliseconds{200}, milliseconds{300}},   // on time
       {milliseconds{399}, milliseconds{400}},   // 99 ms late: still caught up
-      {milliseconds{650}, milliseconds{750}},   // a break longer than a delay: from now
-      {milliseconds{760}, milliseconds{850}},
+      {milliseconds{520}, milliseconds{500}},   // behind by 20 ms: due at once
+      {milliseconds{530}, milliseconds{600}},   // and on pace again
+      {milliseconds{900}, milliseconds{1000}},  // a break beyond the limit: from now
+      {milliseconds{1010}, milliseconds{1100}},
   };
   for (const Step& step : steps) {
     EXPECT_EQ(schedule.deadlineFor(start + step.beganAfterStart, length),
@@ -99,14 +101,14 @@ TEST(DelayScheduleTest, DeadlinesFollowOneAnotherByTheDelaysLength) {
   }
 }
 
-TEST(DelayScheduleTest, NoDelayEndsNowAndKeepsLaterDelaysFromCatchingUp) {
+TEST(DelayScheduleTest, AnEmptyDelayEndsNow) {
   const PacingClock::time_point start{milliseconds{5000}};
   DelaySchedule schedule;
   EXPECT_EQ(schedule.deadlineFor(start, PacingClock::duration{0}), start);
   EXPECT_EQ(schedule.deadlineFor(start + milliseconds{7}, PacingClock::duration{0}),
             start + milliseconds{7});
-  EXPECT_EQ(schedule.deadlineFor(start + milliseconds{9}, microseconds{300}),
-            start + milliseconds{9} + microseconds{300});
+  EXPECT_EQ(schedule.deadlineFor(start + milliseconds{90}, microseconds{300}),
+            start + milliseconds{90} + microseconds{300});
 }
 
 TEST(DelayScheduleTest, SaturatedDelaysDoNotOverflowTheClock) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/IndexedFrame.h"
 
@@ -28,6 +29,10 @@ struct PixelRect {
 
 // Writes the frame as 0x00RRGGBB pixels into rows of `pitchPixels` pixels each.
 void convertFrame(const IndexedFrame& frame, std::span<std::uint32_t> out, int pitchPixels);
+
+// Nearest-neighbour scaling along one axis: for each of the `areaSize` output pixels, the
+// picture pixel under its centre.
+[[nodiscard]] std::vector<int> nearestPixels(int areaSize, int pictureSize);
 
 // The largest 4:3 area centred in an output of the given size; the rest stays black.
 [[nodiscard]] PixelRect letterboxArea(int outputWidth, int outputHeight);

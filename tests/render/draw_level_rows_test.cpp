@@ -10,6 +10,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "render/DrawLevel.h"
 #include "screen/Graphics.h"
+#include "support/ScreenCompare.h"
 
 namespace duomaze {
 namespace {
@@ -31,16 +32,7 @@ struct Drawn {
 };
 
 void expectSame(const Drawn& rows, const Drawn& plain, const std::string& where) {
-  const ScreenState& a = rows.services.screen;
-  const ScreenState& b = plain.services.screen;
-  ASSERT_TRUE(a.frame.pixels == b.frame.pixels) << where;
-  EXPECT_EQ(a.pen, b.pen) << where;
-  EXPECT_EQ(a.currentColour, b.currentColour) << where;
-  EXPECT_EQ(a.drawStringColour, b.drawStringColour) << where;
-  EXPECT_EQ(a.cursor, b.cursor) << where;
-  EXPECT_EQ(a.drawString.scale, b.drawString.scale) << where;
-  EXPECT_EQ(a.drawString.noDrawPending, b.drawString.noDrawPending) << where;
-  EXPECT_EQ(a.drawString.keepPenPending, b.drawString.keepPenPending) << where;
+  testing_support::expectSameScreen(rows.services.screen, plain.services.screen, where);
   EXPECT_EQ(rows.monsters, plain.monsters) << where;
   EXPECT_EQ(rows.players, plain.players) << where;
 }

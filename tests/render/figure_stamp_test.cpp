@@ -13,23 +13,10 @@
 #include "render/Figures.h"
 #include "render/Tiles.h"
 #include "screen/Graphics.h"
+#include "support/ScreenCompare.h"
 
 namespace duomaze {
 namespace {
-
-void expectSameScreen(const ScreenState& actual, const ScreenState& expected,
-                      const std::string& where) {
-  ASSERT_EQ(actual.mode, expected.mode) << where;
-  ASSERT_TRUE(actual.frame.pixels == expected.frame.pixels) << where;
-  EXPECT_EQ(actual.pen, expected.pen) << where;
-  EXPECT_EQ(actual.currentColour, expected.currentColour) << where;
-  EXPECT_EQ(actual.drawStringColour, expected.drawStringColour) << where;
-  EXPECT_EQ(actual.drawString.scale, expected.drawString.scale) << where;
-  EXPECT_EQ(actual.drawString.rotationDegrees, expected.drawString.rotationDegrees) << where;
-  EXPECT_EQ(actual.drawString.noDrawPending, expected.drawString.noDrawPending) << where;
-  EXPECT_EQ(actual.drawString.keepPenPending, expected.drawString.keepPenPending) << where;
-  EXPECT_EQ(actual.cursor, expected.cursor) << where;
-}
 
 struct Background {
   const char* name;
@@ -108,8 +95,25 @@ class FigureStampTest : public testing::Test {
     if (used) {
       plain(slow);
     }
-    expectSameScreen(fast, slow, where);
+    testing_support::expectSameScreen(fast, slow, where);
     return used;
+  }
+
+  // Every cell over every background in every screen state; the screen is restored after each
+  // state.
+  void forEachCase(const std::function<void(const Cell&, const std::string&)>& body) {
+    for (const Background& background : backgrounds()) {
+      background.paint(services.screen, random);
+      for (const StateChange& change : stateChanges()) {
+        const ScreenState before = services.screen;
+        change.apply(services.screen);
+        for (const Cell& cell : kCells) {
+          body(cell, std::string(background.name) + ", " + change.name + ", cell " +
+                         std::to_string(cell.column) + "," + std::to_string(cell.row));
+        }
+        services.screen = before;
+      }
+    }
   }
 
   HeadlessHost host;
@@ -119,26 +123,14 @@ class FigureStampTest : public testing::Test {
 
 TEST_F(FigureStampTest, PlayerIsThePlainFigureWhereverItIsUsed) {
   int used = 0;
-  for (const Background& background : backgrounds()) {
-    background.paint(services.screen, random);
-    for (const StateChange& change : stateChanges()) {
-      const ScreenState before = services.screen;
-      change.apply(services.screen);
-      for (const Cell& cell : kCells) {
-        for (const float colour : {0.0F, 6.0F, 7.0F, 15.0F, 6.5F, 16.0F}) {
-          const std::string where = std::string(background.name) + ", " + change.name +
-                                    ", cell " + std::to_string(cell.column) + "," +
-                                    std::to_string(cell.row) + ", colour " +
-                                    std::to_string(colour);
-          used += compare(
-              [&](ScreenState& s) { return stampPlayer(s, colour, cell.column, cell.row); },
-              [&](ScreenState& s) { drawPlayerPlain(s, colour, cell.column, cell.row); },
-              where);
-        }
-      }
-      services.screen = before;
+  forEachCase([&](const Cell& cell, const std::string& where) {
+    for (const float colour : {0.0F, 6.0F, 7.0F, 15.0F, 6.5F, 16.0F}) {
+      used += compare(
+          [&](ScreenState& s) { return stampPlayer(s, colour, cell.column, cell.row); },
+          [&](ScreenState& s) { drawPlayerPlain(s, colour, cell.column, cell.row); },
+          where + ", colour " + std::to_string(colour));
     }
-  }
+  });
   EXPECT_GT(used, 0);
 }
 
@@ -153,21 +145,10 @@ TEST_F(FigureStampTest, PlayerOnAnErasedBoxIsRecordedInBothColours) {
 
 TEST_F(FigureStampTest, MonsterIsThePlainFigureWhereverItIsUsed) {
   int used = 0;
-  for (const Background& background : backgrounds()) {
-    background.paint(services.screen, random);
-    for (const StateChange& change : stateChanges()) {
-      const ScreenState before = services.screen;
-      change.apply(services.screen);
-      for (const Cell& cell : kCells) {
-        const std::string where = std::string(background.name) + ", " + change.name + ", cell " +
-                                  std::to_string(cell.column) + "," + std::to_string(cell.row);
-        used += compare([&](ScreenState& s) { return stampMonster(s, cell.column, cell.row); },
-                        [&](ScreenState& s) { drawMonsterPlain(s, cell.column, cell.row); },
-                        where);
-      }
-      services.screen = before;
-    }
-  }
+  forEachCase([&](const Cell& cell, const std::string& where) {
+    used += compare([&](ScreenState& s) { return stampMonster(s, cell.column, cell.row); },
+                    [&](ScreenState& s) { drawMonsterPlain(s, cell.column, cell.row); }, where);
+  });
   // Five of the ten cells lie wholly on the screen at whole positions.
   EXPECT_EQ(used, 5 * static_cast<int>(backgrounds().size() * stateChanges().size()));
 }

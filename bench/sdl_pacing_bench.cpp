@@ -79,7 +79,11 @@ BENCHMARK(spendDelaySteps)
     ->Iterations(200)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(spendDelaySteps)->Arg(300000)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(spendDelaySteps)
+    ->Arg(300000)
+    ->Iterations(300)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 // Shorter than a display frame: most passes are not shown, and none may be spun through.
 BENCHMARK(spendDelaySteps)
     ->Arg(3000)

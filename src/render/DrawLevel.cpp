@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 #include <optional>
+#include <string_view>
 
 #include "maze/FigureStarts.h"
 #include "render/Figures.h"
@@ -42,8 +42,7 @@ void paintFloorAtOnce(Services& services) {
 // Draws the cells of the field in the scan's order, column by column, each top to bottom; the
 // walls too unless they are drawn already. Returns the last cell of the scan that draws
 // anything when that is a wall.
-std::optional<CellPosition> drawCells(ScreenState& screen, const MazeGrid& grid,
-                                      bool wallsDrawn) {
+std::optional<CellPosition> drawCells(ScreenState& screen, const MazeGrid& grid, bool wallsDrawn) {
   std::optional<CellPosition> lastWall;
   for (int column = kFirstColumn; column <= kLastColumn; ++column) {
     for (int row = kFirstRow; row <= kLastRow; ++row) {
@@ -137,8 +136,8 @@ void drawLevel(Services& services, const MazeGrid& grid, std::array<CellPosition
   placeFigures(grid, monsters, players);
 }
 
-void drawLevelPlain(Services& services, const MazeGrid& grid,
-                    std::array<CellPosition, 3>& monsters, std::array<CellPosition, 2>& players) {
+void drawLevelPlain(Services& services, const MazeGrid& grid, std::array<CellPosition, 3>& monsters,
+                    std::array<CellPosition, 2>& players) {
   paintFloor(services);
   drawCells(services.screen, grid, false);
   placeFigures(grid, monsters, players);

@@ -52,8 +52,8 @@ FigureStamp recordStamp(const ScreenState& drawn, std::uint8_t background) {
   for (int row = 0; row < kBoxSize; ++row) {
     for (std::size_t word = 0; word < kWordsPerRow; ++word) {
       for (int byte = 0; byte < 8; ++byte) {
-        const std::uint8_t pixel = drawn.frame.at(kScratchOrigin + kWordOffsets[word] + byte,
-                                                  kScratchOrigin + row);
+        const std::uint8_t pixel =
+            drawn.frame.at(kScratchOrigin + kWordOffsets[word] + byte, kScratchOrigin + row);
         if (pixel != background) {
           stamp.mask[static_cast<std::size_t>(row)][word] |= std::uint64_t{0xFF} << (8 * byte);
           stamp.ink[static_cast<std::size_t>(row)][word] |= std::uint64_t{pixel} << (8 * byte);
@@ -103,8 +103,7 @@ std::optional<BoxCorner> boxOnScreen(const ScreenState& screen, float column, fl
   const float left = cellLeft(column);
   const float top = cellTop(row);
   const float lastOffset = kBoxSize - 1;
-  if (!(left >= 0.0F && top >= 0.0F &&
-        left + lastOffset < static_cast<float>(screen.frame.width) &&
+  if (!(left >= 0.0F && top >= 0.0F && left + lastOffset < static_cast<float>(screen.frame.width) &&
         top + lastOffset < static_cast<float>(screen.frame.height))) {
     return std::nullopt;
   }

@@ -89,8 +89,8 @@ void drawTextRun(ScreenState& screen, std::string_view text) {
   const std::uint64_t inkOverPaper = repeatedColour(screen.currentColour) ^ paper;
   const auto rowBytes = static_cast<std::size_t>(screen.frame.width);
   screen.frame.markChanged();
-  std::uint8_t* target = &screen.frame.at((screen.cursor.column - 1) * 8,
-                                          (screen.cursor.row - 1) * font.cellHeight);
+  std::uint8_t* target =
+      &screen.frame.at((screen.cursor.column - 1) * 8, (screen.cursor.row - 1) * font.cellHeight);
   if (font.cellHeight == 16) {
     drawGlyphs<16>(target, rowBytes, font.rows.data(), text, paper, inkOverPaper);
   } else {

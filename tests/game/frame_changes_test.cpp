@@ -75,9 +75,18 @@ class WatchingHost final : public Host {
 TEST(FrameChangesTest, EveryChangeOfThePictureMovesTheCounter) {
   // Both players wander at random until a monster or the exits end the game; the closing
   // picture and its palette come last.
-  const std::vector<std::string> moves = {"a", "d", "w", "s", "q", "e", "y", "c",
-                                          std::string("\0K", 2), std::string("\0M", 2),
-                                          std::string("\0H", 2), std::string("\0P", 2)};
+  const std::vector<std::string> moves = {"a",
+                                          "d",
+                                          "w",
+                                          "s",
+                                          "q",
+                                          "e",
+                                          "y",
+                                          "c",
+                                          std::string("\0K", 2),
+                                          std::string("\0M", 2),
+                                          std::string("\0H", 2),
+                                          std::string("\0P", 2)};
   std::mt19937 random(3);
   std::uniform_int_distribution<std::size_t> pick(0, moves.size() - 1);
   std::vector<std::string> keys;

@@ -113,8 +113,7 @@ TEST(DelayScheduleTest, AnEmptyDelayEndsNow) {
 
 TEST(DelayScheduleTest, SaturatedDelaysDoNotOverflowTheClock) {
   const PacingClock::time_point now = PacingClock::now();
-  const PacingClock::duration longest =
-      delayDuration(std::numeric_limits<std::uint64_t>::max());
+  const PacingClock::duration longest = delayDuration(std::numeric_limits<std::uint64_t>::max());
   DelaySchedule schedule;
   EXPECT_GT(schedule.deadlineFor(now, longest), now);
 }

@@ -60,7 +60,7 @@ TEST(DrawLevelRowsTest, ShippedLevelsInTheirChainAreDrawnAsCellByCell) {
 // Random grids, each kind and the cells that draw nothing mixed in several proportions; the
 // last drawing cell of the scan is a wall in some and a figure or tile in others.
 TEST(DrawLevelRowsTest, RandomGridsAreDrawnAsCellByCell) {
-  const std::array<std::string, 13> kinds = {"f", "a", "p", "q", "1", "2", "3",
+  const std::array<std::string, 13> kinds = {"f", "a", "p", "q", "1",  "2", "3",
                                              "s", " ", "",  "F", "ff", "x"};
   std::mt19937 random(5);
   Drawn rows(true);

@@ -42,12 +42,16 @@ const std::vector<Background>& backgrounds() {
            }
          }
        }},
-      {"all sixteen colours", [](ScreenState& s, std::mt19937& r) {
+      {"all sixteen colours",
+       [](ScreenState& s, std::mt19937& r) {
          fillNoise(s, r, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
        }},
       {"without brown and black",
-       [](ScreenState& s, std::mt19937& r) { fillNoise(s, r, {7, 8, 10, 12, 14}); }},
-      {"sparse black", [](ScreenState& s, std::mt19937& r) {
+       [](ScreenState& s, std::mt19937& r) {
+         fillNoise(s, r, {7, 8, 10, 12, 14});
+       }},
+      {"sparse black",
+       [](ScreenState& s, std::mt19937& r) {
          fillNoise(s, r, {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 0});
        }},
   };
@@ -78,7 +82,7 @@ struct Cell {
 };
 
 // On the field, at its corners, in the margin, partly and wholly off the screen, between cells.
-constexpr Cell kCells[] = {{1, 1},  {29, 21}, {5, 7},     {0, 0},    {-1, 3},
+constexpr Cell kCells[] = {{1, 1},  {29, 21}, {5, 7},    {0, 0},    {-1, 3},
                            {30, 5}, {4, 22},  {3.5F, 2}, {2, 1e9F}, {29, 0}};
 
 class FigureStampTest : public testing::Test {
@@ -125,10 +129,9 @@ TEST_F(FigureStampTest, PlayerIsThePlainFigureWhereverItIsUsed) {
   int used = 0;
   forEachCase([&](const Cell& cell, const std::string& where) {
     for (const float colour : {0.0F, 6.0F, 7.0F, 15.0F, 6.5F, 16.0F}) {
-      used += compare(
-          [&](ScreenState& s) { return stampPlayer(s, colour, cell.column, cell.row); },
-          [&](ScreenState& s) { drawPlayerPlain(s, colour, cell.column, cell.row); },
-          where + ", colour " + std::to_string(colour));
+      used += compare([&](ScreenState& s) { return stampPlayer(s, colour, cell.column, cell.row); },
+                      [&](ScreenState& s) { drawPlayerPlain(s, colour, cell.column, cell.row); },
+                      where + ", colour " + std::to_string(colour));
     }
   });
   EXPECT_GT(used, 0);

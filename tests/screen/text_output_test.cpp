@@ -162,8 +162,12 @@ TEST_P(CharacterOutputTest, TextIsTheSameAsItsCharactersOneByOne) {
     int row;
     int column;
   };
-  const Start starts[] = {{1, 1}, {2, 29}, {5, columns - 3}, {3, columns},
-                          {mode.windowRows, columns - 10}, {mode.windowRows, 1},
+  const Start starts[] = {{1, 1},
+                          {2, 29},
+                          {5, columns - 3},
+                          {3, columns},
+                          {mode.windowRows, columns - 10},
+                          {mode.windowRows, 1},
                           {lastRow, columns - 5}};
   for (const Start start : starts) {
     for (const std::size_t length : {std::size_t{1}, std::size_t{7}, std::size_t{90}}) {
@@ -183,9 +187,8 @@ TEST_P(CharacterOutputTest, TextIsTheSameAsItsCharactersOneByOne) {
       for (const char c : text) {
         outputCharacter(alone.services, static_cast<std::uint8_t>(c));
       }
-      const std::string where =
-          std::to_string(start.row) + "," + std::to_string(start.column) + " length " +
-          std::to_string(length);
+      const std::string where = std::to_string(start.row) + "," + std::to_string(start.column) +
+                                " length " + std::to_string(length);
       ASSERT_TRUE(together.frame().pixels == alone.frame().pixels) << where;
       ASSERT_EQ(together.services.screen.cursor, alone.services.screen.cursor) << where;
     }

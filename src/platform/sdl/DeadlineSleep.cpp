@@ -10,8 +10,7 @@ namespace duomaze {
 void useFineTimerSlack() {
   // A failure leaves the default slack, which only makes short delays less even.
   static_cast<void>(prctl(PR_SET_TIMERSLACK,
-                          static_cast<unsigned long>(
-                              std::chrono::nanoseconds(kTimerSlack).count()),
+                          static_cast<unsigned long>(std::chrono::nanoseconds(kTimerSlack).count()),
                           0, 0, 0));
 }
 

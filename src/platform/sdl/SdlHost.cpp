@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <algorithm>
 #include <thread>
 
 #include "platform/png/PngWriter.h"
@@ -252,8 +252,7 @@ void SdlHost::spendDelaySteps(std::uint64_t steps, KeySink& keys) {
   const PacingClock::time_point deadline =
       delays_.deadlineFor(PacingClock::now(), delayDuration(steps));
   tick(&keys);
-  for (PacingClock::time_point now = PacingClock::now(); now < deadline;
-       now = PacingClock::now()) {
+  for (PacingClock::time_point now = PacingClock::now(); now < deadline; now = PacingClock::now()) {
     if (!window_ || closed_) {
       sleepUntil(deadline);
       return;

@@ -264,14 +264,16 @@ void SdlWindow::present(const IndexedFrame& frame) {
     if (!dirty[static_cast<std::size_t>(source)]) {
       continue;
     }
-    auto* target = reinterpret_cast<std::uint32_t*>(
-        out + static_cast<std::ptrdiff_t>(area.y + y) * surface->pitch) + area.x;
+    auto* target = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(area.y + y) *
+                                                              surface->pitch) +
+                   area.x;
     if (source == previousSource) {
       // A taller window shows a picture row several times: the row just written again.
       std::memcpy(target, reinterpret_cast<std::uint8_t*>(target) - surface->pitch,
                   static_cast<std::size_t>(area.width) * sizeof(std::uint32_t));
     } else {
-      const std::uint8_t* pixels = frame.pixels.data() + static_cast<std::size_t>(source) * rowBytes;
+      const std::uint8_t* pixels =
+          frame.pixels.data() + static_cast<std::size_t>(source) * rowBytes;
       for (int x = 0; x < area.width; ++x) {
         target[x] = colours[pixels[columns[static_cast<std::size_t>(x)]]];
       }

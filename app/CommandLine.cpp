@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "platform/folder/GameFolder.h"
+
 namespace duomaze {
 
 void addAppOptions(CLI::App& app, AppOptions& options) {
@@ -25,6 +27,7 @@ ParsedAppCommandLine parseAppCommandLine(int argc, const char* const* argv) {
   CLI::App app{"duomaze: a two-player maze game for one keyboard."};
   app.name("duomaze");
   app.set_version_flag("--version", std::string("duomaze ") + DUOMAZE_VERSION);
+  app.footer("\n" + describeGameFolderSearch(standardGameFolderPlaces(std::nullopt)));
   AppOptions options;
   addAppOptions(app, options);
   ParsedAppCommandLine parsed;
@@ -47,7 +50,9 @@ ParsedAppCommandLine parseAppCommandLine(int argc, const char* const* argv) {
 }
 
 std::filesystem::path chooseGameFolder(const AppOptions& options) {
-  return options.dir.value_or(".");
+  const GameFolderResult found = findGameFolder(standardGameFolderPlaces(options.dir));
+  // --dir was checked when it was parsed; should it have gone since, the game reports it.
+  return found.choice ? found.choice->folder : options.dir.value_or(".");
 }
 
 }  // namespace duomaze

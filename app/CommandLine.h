@@ -35,7 +35,8 @@ struct ParsedAppCommandLine {
 
 [[nodiscard]] ParsedAppCommandLine parseAppCommandLine(int argc, const char* const* argv);
 
-// The folder the game runs in: --dir when given, else the current folder.
+// The folder the game runs in: --dir when given, else the current folder when it holds the first
+// level, else the installed game folder (see GameFolder.h).
 [[nodiscard]] std::filesystem::path chooseGameFolder(const AppOptions& options);
 
 }  // namespace duomaze

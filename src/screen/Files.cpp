@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/folder/FileNameMatch.h"
 #include "screen/RuntimeError.h"
 #include "screen/TextOps.h"
 
@@ -19,28 +20,14 @@ std::optional<fs::path> lookUpFile(const fs::path& folder, std::string_view name
   }
   const fs::path exact = folder / fs::path(std::string(name));
   std::error_code error;
-  const fs::file_status status = fs::status(exact, error);
-  if (fs::exists(status)) {
-    if (fs::is_directory(status)) {
-      throw RuntimeError(kPathFileAccessError);
-    }
-    return exact;
+  if (fs::is_directory(exact, error)) {
+    throw RuntimeError(kPathFileAccessError);
   }
   const fs::path directory = exact.parent_path();
-  if (!fs::is_directory(directory, error)) {
+  if (!fs::exists(exact, error) && !fs::is_directory(directory, error)) {
     throw RuntimeError(kPathNotFound);
   }
-  const std::string wanted = upperCase(exact.filename().string());
-  std::optional<fs::path> match;
-  for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
-    if (upperCase(entry.path().filename().string()) == wanted && !entry.is_directory(error)) {
-      if (match) {
-        return std::nullopt;  // more than one candidate: the name is ambiguous
-      }
-      match = entry.path();
-    }
-  }
-  return match;
+  return matchFileName(directory, exact.filename().string());
 }
 
 FileChannels::FileHandle FileChannels::open(std::string_view name, int channel,

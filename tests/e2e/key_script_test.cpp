@@ -45,5 +45,21 @@ TEST(KeyScript, RefusesWhatItCannotUse) {
   }
 }
 
+TEST(KeyScript, ReadsTheSpeedLineAsTypedAndIgnoresOtherComments) {
+  const KeyScript script = parseKeyScript("# recorded\n#@ speed  12abc\\n3\r\n#@ speedy 9\n2 up\n");
+  ASSERT_EQ(script.error, "");
+  EXPECT_EQ(script.speed, std::optional<std::string>(" 12abc\\n3"));
+  EXPECT_EQ(script.presses, (std::vector<ScriptedKey>{{2, std::string("\0H", 2)}}));
+  EXPECT_EQ(parseKeyScript("1 up\n").speed, std::nullopt);
+}
+
+TEST(KeyScript, SpeedLinesSplitAndJoinBackToTheSameText) {
+  const std::vector<std::string> lines = {"12abc", "", " 3"};
+  EXPECT_EQ(joinSpeedLines(lines), "12abc\\n\\n 3");
+  EXPECT_EQ(splitSpeedLines(joinSpeedLines(lines)), lines);
+  EXPECT_EQ(splitSpeedLines("1\n2"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(splitSpeedLines(""), std::vector<std::string>{""});
+}
+
 }  // namespace
 }  // namespace duomaze

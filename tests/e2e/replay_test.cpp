@@ -101,6 +101,45 @@ TEST(Replay, SameScriptSameTrace) {
   EXPECT_GT(a.trace.size(), 2U);
 }
 
+TEST(Replay, WithoutDirPlaysTheLevelsOfTheCurrentFolder) {
+  TempFolder scratch;
+  const auto given = runReplay(scratch, {"--dir", testData("chain")}, "1 6\n2 right\n3 6\n");
+  const auto found = runReplay(scratch, {}, "1 6\n2 right\n3 6\n", testData("chain"));
+  EXPECT_EQ(found.status, 0) << found.errors;
+  EXPECT_EQ(found.trace, given.trace);
+  EXPECT_EQ(found.trace.back()["outcome"], "won");
+}
+
+TEST(Replay, TraceToStandardOutputSendsTheConsoleToStandardError) {
+  TempFolder scratch;
+  const std::filesystem::path out = scratch.path() / "out.txt";
+  const std::filesystem::path err = scratch.path() / "err.txt";
+  const std::string command =
+      testing_support::shellQuoted(DUOMAZE_REPLAY_PATH) + " --dir " +
+      testing_support::shellQuoted(testData("escape")) + " --trace - --keys " +
+      testing_support::shellQuoted(scratch.write("k.txt", "2 esc\n")) + " >" +
+      testing_support::shellQuoted(out) + " 2>" + testing_support::shellQuoted(err) + " </dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists("-"));
+  std::istringstream lines(testing_support::readWholeFile(out));
+  std::vector<std::string> events;
+  for (std::string line; std::getline(lines, line);) {
+    events.push_back(json::parse(line)["event"]);
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"level", "pass", "pass", "end"}));
+  EXPECT_EQ(testing_support::readWholeFile(err).rfind("Keys left: asdw", 0), 0U);
+}
+
+TEST(Replay, TheKeyScriptsSpeedLineIsTypedUnlessSpeedIsGiven) {
+  TempFolder scratch;
+  const std::string keys = "#@ speed 12abc\\n7\n2 esc\n";
+  const auto fromScript = runReplay(scratch, {"--dir", testData("escape")}, keys);
+  EXPECT_NE(fromScript.console.find("Korrigieren Sie die Eingabe"), std::string::npos);
+  EXPECT_EQ(fromScript.trace.at(1)["delay"], 7);
+  const auto given = runReplay(scratch, {"--dir", testData("escape"), "--speed", "4"}, keys);
+  EXPECT_EQ(given.trace.at(1)["delay"], 4);
+}
+
 struct BadArguments {
   std::vector<std::string> arguments;
   std::string keyScript;
@@ -115,15 +154,20 @@ TEST_P(ReplayArgumentsTest, UnusableArgumentsGiveStatus2AndNameTheArgument) {
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.errors.find(GetParam().named), std::string::npos) << run.errors;
   EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+  EXPECT_TRUE(run.console.empty()) << "no game may start: " << run.console;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplayArgumentsTest,
-                         testing::Values(BadArguments{{"--max-passes", "many"}, "", "--max-passes"},
-                                         BadArguments{{"--shot", "x.png"}, "", "--shot"},
-                                         BadArguments{{"--bogus"}, "", "--bogus"},
-                                         BadArguments{{}, "0 esc\n", "--keys"},
-                                         BadArguments{{}, "1 nokey\n", "nokey"},
-                                         BadArguments{{}, "1 a b\n", "--keys"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplayArgumentsTest,
+    testing::Values(BadArguments{{"--max-passes", "many"}, "", "--max-passes"},
+                    BadArguments{{"--shot", "x.png"}, "", "--shot"},
+                    BadArguments{{"--bogus"}, "", "--bogus"},
+                    BadArguments{{"--dir", "/nonexistent/duomaze"}, "", "--dir"},
+                    BadArguments{{"--dir", std::string(DUOMAZE_SHIPPED_DATA_DIR) + "/lvl01.dat"},
+                                 "",
+                                 "not a folder"},
+                    BadArguments{{}, "0 esc\n", "--keys"}, BadArguments{{}, "1 nokey\n", "nokey"},
+                    BadArguments{{}, "1 a b\n", "--keys"}));
 
 }  // namespace
 }  // namespace duomaze

@@ -134,7 +134,7 @@ ScenarioOutput playScenario(const fs::path& scenario) {
   for (const std::string& line : options.speedLines) {
     host.typeLine(line);
   }
-  Services services(host, options.dir);
+  Services services(host, game.path());
   std::ostringstream trace;
   TraceWriter traceWriter(trace);
   ReplayObserver replay(options, host, services);

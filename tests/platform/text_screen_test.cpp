@@ -42,7 +42,8 @@ TEST(TextScreen, StartsBlackWithALightGreyInkAtThePcTextModeSize) {
   const TextScreen screen;
   EXPECT_EQ(screen.frame().width, 640);
   EXPECT_EQ(screen.frame().height, 400);
-  EXPECT_EQ(screen.frame().pixels, std::vector<std::uint8_t>(640U * 400U, TextScreen::kPaper));
+  EXPECT_EQ(screen.frame().pixels,
+            std::vector<std::uint8_t>(std::size_t{640} * 400, TextScreen::kPaper));
   EXPECT_EQ(screen.frame().palette[TextScreen::kPaper], (PaletteEntry{0, 0, 0}));
   EXPECT_EQ(screen.frame().palette[TextScreen::kInk], (PaletteEntry{42, 42, 42}));
   EXPECT_EQ(screen.cursorRow(), 0);

@@ -36,9 +36,11 @@ inline std::string shellQuoted(const std::string& word) {
   return quoted + "'";
 }
 
-// Runs duomaze-replay with the arguments, a key script and a trace file of its own.
+// Runs duomaze-replay with the arguments, a key script and a trace file of its own, in the
+// working folder when one is given.
 inline ReplayRun runReplay(const TempFolder& scratch, std::vector<std::string> arguments,
-                           const std::string& keyScript = "") {
+                           const std::string& keyScript = "",
+                           const std::filesystem::path& workingFolder = {}) {
   const std::filesystem::path trace = scratch.path() / "trace.jsonl";
   const std::filesystem::path out = scratch.path() / "stdout.txt";
   const std::filesystem::path err = scratch.path() / "stderr.txt";
@@ -46,7 +48,8 @@ inline ReplayRun runReplay(const TempFolder& scratch, std::vector<std::string> a
     arguments.emplace_back("--keys");
     arguments.push_back(scratch.write("keys.txt", keyScript).string());
   }
-  std::string command = shellQuoted(DUOMAZE_REPLAY_PATH) + " --trace " + shellQuoted(trace);
+  std::string command = workingFolder.empty() ? "" : "cd " + shellQuoted(workingFolder) + " && ";
+  command += shellQuoted(DUOMAZE_REPLAY_PATH) + " --trace " + shellQuoted(trace);
   for (const std::string& argument : arguments) {
     command += " " + shellQuoted(argument);
   }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/folder/GameFolder.h"
+
 namespace duomaze {
 
 namespace {
@@ -34,7 +36,9 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
   std::string trace;
   std::vector<std::string> shots;
   std::string finalShot;
-  app.add_option("--dir", options.dir, "folder the game runs in (levels and pictures)");
+  std::string dir;
+  app.add_option("--dir", dir, "folder the game runs in (levels and pictures)");
+  app.footer("\n" + describeGameFolderSearch(standardGameFolderPlaces(std::nullopt)));
   const CLI::Option* speedOption = app.add_option(
       "--speed", speed,
       "what is typed at the speed prompt; \\n separates lines (default: the key script's "
@@ -82,6 +86,9 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
       return parsed;
     }
     options.shots.push_back(std::move(*scheduled));
+  }
+  if (app.count("--dir") > 0) {
+    options.dir = dir;
   }
   if (!trace.empty()) {
     options.trace = trace;

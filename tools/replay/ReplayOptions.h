@@ -16,7 +16,7 @@ struct ScheduledShot {
 };
 
 struct ReplayOptions {
-  std::filesystem::path dir = ".";
+  std::optional<std::filesystem::path> dir;  // --dir; else the game folder search decides
   std::vector<std::string> speedLines{"0"};
   std::vector<ScriptedKey> keys;
   int maxPasses = 100000;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/RunGame.h"
+#include "platform/folder/GameFolder.h"
 #include "platform/headless/HeadlessHost.h"
 #include "platform/png/PngWriter.h"
 #include "platform/text/Cp437.h"
@@ -35,6 +36,11 @@ int main(int argc, char** argv) {
     return kUnusableArguments;
   }
   const ReplayOptions& options = *parsed.options;
+  const GameFolderResult gameFolder = findGameFolder(standardGameFolderPlaces(options.dir));
+  if (!gameFolder.choice) {
+    std::cerr << "duomaze-replay: " << gameFolder.error << '\n';
+    return kUnusableArguments;
+  }
 
   // "-" is standard output, as usual; the console text then goes to standard error.
   const bool traceToStdout = options.trace && *options.trace == "-";
@@ -55,7 +61,7 @@ int main(int argc, char** argv) {
   for (const std::string& line : options.speedLines) {
     host.typeLine(line);
   }
-  Services services(host, options.dir);
+  Services services(host, gameFolder.choice->folder);
   // The replay observer comes first: at the pass limit it stops the run before the trace
   // counts another pass.
   ReplayObserver replay(options, host, services);

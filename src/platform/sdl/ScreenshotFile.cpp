@@ -10,7 +10,7 @@ std::filesystem::path screenshotFolder(const char* xdgPicturesDir, const char* h
     return xdgPicturesDir;
   }
   if (home != nullptr && *home != '\0') {
-    const std::filesystem::path pictures = std::filesystem::path(home) / "Pictures";
+    std::filesystem::path pictures = std::filesystem::path(home) / "Pictures";
     std::error_code error;
     if (std::filesystem::is_directory(pictures, error)) {
       return pictures;

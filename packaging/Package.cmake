@@ -1,0 +1,31 @@
+# The Debian package (cpack -G DEB, or scripts/package): what `cmake --install` installs, under
+# /usr, with its library dependencies read from the programs by dpkg-shlibdeps.
+set(DUOMAZE_MAINTAINER "The duomaze developers <maintainers@users.noreply.c-seed-916728f3.example>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME duomaze)
+set(CPACK_PACKAGE_VENDOR "The duomaze developers")
+set(CPACK_PACKAGE_CONTACT ${DUOMAZE_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# CPack writes the summary as the Description line and the text below it as the long
+# description.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-player maze game for one keyboard")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "duomaze is a faithful port of a VGA-era PC maze game. Two people at one
+keyboard lead their figures through a maze of walls to an exit, one with the
+cursor keys or the numeric keypad, the other with the letter keys. Up to three
+monsters wander the maze and chase the nearer player; every monster step onto a
+player costs a health point, and bonus items give health back.
+.
+Ten levels lead from one to the next; new levels are plain text files. The
+package also holds duomaze-check, which checks level files and plays them with
+scripted players, and duomaze-replay, which plays the game without a window from
+a key script and writes traces and screenshots.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${DUOMAZE_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+
+namespace duomaze {
+namespace {
+
+ParsedAppCommandLine parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "duomaze");
+  std::vector<const char*> argv;
+  argv.reserve(words.size());
+  for (const std::string& word : words) {
+    argv.push_back(word.c_str());
+  }
+  return parseAppCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLine, WithoutOptionsTheConsoleIsInTheWindowAndTheGameRunsHere) {
+  const ParsedAppCommandLine parsed = parse({});
+  ASSERT_TRUE(parsed.options);
+  EXPECT_TRUE(parsed.options->consoleInWindow);
+  EXPECT_FALSE(parsed.options->speed);
+  EXPECT_FALSE(parsed.options->exitAtOnce);
+  EXPECT_EQ(chooseGameFolder(*parsed.options), ".");
+}
+
+TEST(CommandLine, TakesEveryOption) {
+  const ParsedAppCommandLine parsed =
+      parse({"--speed", "12abc\\n5", "--dir", "/", "--fullscreen", "--exit-at-once", "--console",
+             "terminal", "--record", "r.keys", "--trace", "t.jsonl"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  const AppOptions& options = *parsed.options;
+  EXPECT_EQ(options.speed, std::optional<std::string>("12abc\\n5"));
+  EXPECT_EQ(chooseGameFolder(options), "/");
+  EXPECT_TRUE(options.fullScreen);
+  EXPECT_TRUE(options.exitAtOnce);
+  EXPECT_FALSE(options.consoleInWindow);
+  EXPECT_EQ(options.record, std::filesystem::path("r.keys"));
+  EXPECT_EQ(options.trace, std::filesystem::path("t.jsonl"));
+}
+
+TEST(CommandLine, HelpAndVersionArePrintedInsteadOfAGame) {
+  for (const char* option : {"--help", "--version"}) {
+    const ParsedAppCommandLine parsed = parse({option});
+    EXPECT_FALSE(parsed.options) << option;
+    EXPECT_NE(parsed.printText.find("duomaze"), std::string::npos) << option;
+  }
+  EXPECT_NE(parse({"--help"}).printText.find("--exit-at-once"), std::string::npos);
+}
+
+TEST(CommandLine, AnUnusableOptionGivesOneLineNamingItAndPointingToHelp) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--bogus"}, "--bogus"},
+      {{"--console", "tty"}, "--console"},
+      {{"--dir", "/no/such/folder"}, "--dir"},
+      {{"--speed"}, "--speed"},
+      {{"lvl01.dat"}, "lvl01.dat"},
+      {{"--record"}, "--record"},
+  };
+  for (const auto& [words, named] : cases) {
+    const ParsedAppCommandLine parsed = parse(words);
+    EXPECT_FALSE(parsed.options) << named;
+    EXPECT_NE(parsed.error.find(named), std::string::npos) << parsed.error;
+    EXPECT_NE(parsed.error.find("--help"), std::string::npos) << parsed.error;
+    EXPECT_EQ(std::count(parsed.error.begin(), parsed.error.end(), '\n'), 0) << parsed.error;
+  }
+}
+
+}  // namespace
+}  // namespace duomaze

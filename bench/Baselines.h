@@ -3,14 +3,23 @@
 // Baselines measured in the same run as the benchmarks, so that a benchmark can be reported as
 // a multiple of a plain memory operation and survive a noisy machine.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace duomaze::bench {
+
+// The processor time of the calling thread, in seconds. Both sides of a ratio are measured in
+// it, so that other processes on a shared machine change neither: wall time would count their
+// turns on the processor too.
+inline double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 inline constexpr std::size_t kFramePixels = std::size_t{640} * 480;
 inline constexpr std::size_t kPictureBytes = std::size_t{320} * 200;
@@ -22,12 +31,11 @@ double fastestSeconds(Operation operation) {
   constexpr int kPerBatch = 200;
   double best = 1e9;
   for (int batch = 0; batch < kBatches; ++batch) {
-    const auto begin = std::chrono::steady_clock::now();
+    const double begin = threadSeconds();
     for (int i = 0; i < kPerBatch; ++i) {
       operation(i);
     }
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
-    best = std::min(best, spent.count() / kPerBatch);
+    best = std::min(best, (threadSeconds() - begin) / kPerBatch);
   }
   return best;
 }
@@ -65,13 +73,12 @@ inline double memcpySeconds() {
 template <typename Body>
 void measureAgainst(benchmark::State& state, const char* counterName, double baselineSeconds,
                     Body body) {
-  const auto begin = std::chrono::steady_clock::now();
+  const double begin = threadSeconds();
   for (auto _ : state) {
     body();
   }
-  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
   state.counters[counterName] =
-      spent.count() / static_cast<double>(state.iterations()) / baselineSeconds;
+      (threadSeconds() - begin) / static_cast<double>(state.iterations()) / baselineSeconds;
 }
 
 template <typename Body>

@@ -23,6 +23,12 @@ struct IndexedFrame {
   int height = 0;
   std::vector<std::uint8_t> pixels;
   Palette palette{};
+  // Advanced by the screen services at least once by every operation that writes pixels or
+  // the palette, so that a host can tell whether the picture may have changed since it last
+  // looked without comparing it.
+  std::uint64_t changes = 0;
+
+  void markChanged() { ++changes; }
 
   [[nodiscard]] bool contains(int x, int y) const {
     return x >= 0 && y >= 0 && x < width && y < height;

@@ -14,4 +14,11 @@ namespace duomaze {
 void drawLevel(Services& services, const MazeGrid& grid, std::array<CellPosition, 3>& monsters,
                std::array<CellPosition, 2>& players);
 
+// The same, drawing cell by cell in the scan's order. drawLevel sets the floor's pixels once
+// rather than clearing them first, and draws the walls row by row across the screen before the
+// other cells, which sets the same pixels with fewer visits to each frame row; this is the
+// plain way it is checked against.
+void drawLevelPlain(Services& services, const MazeGrid& grid, std::array<CellPosition, 3>& monsters,
+                    std::array<CellPosition, 2>& players);
+
 }  // namespace duomaze

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "render/FigureStamps.h"
 #include "render/Tiles.h"
 #include "screen/DrawString.h"
 #include "screen/Graphics.h"
@@ -10,6 +11,18 @@
 namespace duomaze {
 
 void drawPlayer(ScreenState& screen, float colour, float column, float row) {
+  if (!stampPlayer(screen, colour, column, row)) {
+    drawPlayerPlain(screen, colour, column, row);
+  }
+}
+
+void drawMonster(ScreenState& screen, float column, float row) {
+  if (!stampMonster(screen, column, row)) {
+    drawMonsterPlain(screen, column, row);
+  }
+}
+
+void drawPlayerPlain(ScreenState& screen, float colour, float column, float row) {
   const float headX = cellLeft(column) + 5;
   const float headY = cellTop(row) + 4;
   drawCircle(screen, headX, headY, 3, roundToInteger(colour));
@@ -27,7 +40,7 @@ void drawPlayer(ScreenState& screen, float colour, float column, float row) {
   runDrawString(screen, "br3 bu3 bd6 d6 l1 u6 bd6 bl4 u6l1d6");
 }
 
-void drawMonster(ScreenState& screen, float column, float row) {
+void drawMonsterPlain(ScreenState& screen, float column, float row) {
   const float centreX = cellLeft(column) + 10;
   const float centreY = cellTop(row) + 10;
   setCurrentColour(screen, 12);

@@ -14,6 +14,11 @@ void drawPlayer(ScreenState& screen, float colour, float column, float row);
 // The monster: a light-red ring around a light-green disc of circles. Leaves the current
 // colour 10; pixels between the circles keep what the box showed.
 void drawMonster(ScreenState& screen, float column, float row);
+// The same figures drawn the plain way, primitive by primitive: what the two above do when a
+// recorded figure cannot stand in for them (render/FigureStamps.h).
+void drawPlayerPlain(ScreenState& screen, float colour, float column, float row);
+void drawMonsterPlain(ScreenState& screen, float column, float row);
+
 // The bonus item: a solid yellow diamond. Leaves the current colour as it found it.
 void drawBonus(ScreenState& screen, float column, float row);
 

@@ -144,6 +144,7 @@ void drawCircle(ScreenState& screen, float centreX, float centreY, float radius,
     throw RuntimeError(kOverflow);
   }
   const int r = static_cast<int>(rounded);
+  screen.frame.markChanged();
   if (angles) {
     drawArc(screen.frame, screen.pen.x, screen.pen.y, r, *angles, drawn);
   } else {

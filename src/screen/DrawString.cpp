@@ -168,6 +168,7 @@ class Interpreter {
     DrawStringState& prefixes = state();
     if (!prefixes.noDrawPending) {
       rasterLine(screen_.frame, screen_.pen.x, screen_.pen.y, x, y, screen_.drawStringColour);
+      screen_.frame.markChanged();
     }
     if (!prefixes.keepPenPending) {
       screen_.pen = {penCoordinate(x), penCoordinate(y)};

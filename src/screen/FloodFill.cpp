@@ -44,19 +44,6 @@ struct ClosedValues {
   [[nodiscard]] bool closed(std::uint8_t cell) const { return cell == first || cell == second; }
 };
 
-constexpr std::uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
-
-// The high bit of every byte of `word` that equals `value`'s byte in `repeated`, exactly (no
-// borrow between bytes), so that both the lowest and the highest match can be read off.
-std::uint64_t matchingBytes(std::uint64_t word, std::uint64_t repeated) {
-  const std::uint64_t difference = word ^ repeated;
-  return ~(((difference & kLowSevenBits) + kLowSevenBits) | difference | kLowSevenBits);
-}
-
-std::uint64_t repeatByte(std::uint8_t value) {
-  return 0x0101010101010101ULL * value;
-}
-
 // The first closed cell from `from` up to `end` (exclusive), or `end`. Runs are long on a
 // big fill, so eight cells are tested at a time.
 int firstClosed(const std::uint8_t* cells, int from, int end, ClosedValues values) {
@@ -166,21 +153,23 @@ void floodFill(ScreenState& screen, int fillColour, int borderColour) {
   if (!frame.contains(pen.x, pen.y) || frame.at(pen.x, pen.y) == border) {
     return;
   }
-  if (std::memchr(frame.pixels.data(), border, frame.pixels.size()) == nullptr) {
-    // Without a single border pixel the whole screen is one region: the level's floor fill
-    // of the freshly cleared screen covers it all at once.
-    std::memset(frame.pixels.data(), fill, frame.pixels.size());
-    return;
-  }
+  screen.frame.markChanged();
   const Seed start{pen.x, pen.y};
   const auto paintFrameRun = [&frame, fill](int y, int left, int right) {
     fillRowClipped(frame, y, left, right, fill);
   };
   if (fill == border) {
     // Painted pixels turn into border pixels and so close themselves: the frame itself is
-    // the grid, and small fills (the figures') touch nothing else.
+    // the grid, and small fills (the figures') touch nothing else. Nothing here looks at the
+    // rest of the screen, which would cost more than the figure.
     scanlineFill(CellGrid{frame.pixels.data(), frame.width, frame.height}, start,
                  ClosedValues{border, border}, paintFrameRun);
+    return;
+  }
+  if (std::memchr(frame.pixels.data(), border, frame.pixels.size()) == nullptr) {
+    // Without a single border pixel the whole screen is one region: the level's floor fill
+    // of the freshly cleared screen covers it all at once.
+    std::memset(frame.pixels.data(), fill, frame.pixels.size());
     return;
   }
   if (std::memchr(frame.pixels.data(), fill, frame.pixels.size()) == nullptr) {

@@ -40,19 +40,28 @@ void setScreenMode(Services& services, ScreenMode mode) {
   screen.pen = screenCentre(screen);
   screen.drawString = {};
   screen.modeChangedSinceStartup = true;
+  screen.frame.markChanged();
   services.host.showGraphics(screen.frame);
 }
 
-void clearScreen(Services& services) {
+void clearScreenExceptPixels(Services& services) {
   ScreenState& screen = services.screen;
   screen.cursor = {1, 1};
   if (screen.mode == ScreenMode::StartupText) {
     return;
   }
-  std::fill(screen.frame.pixels.begin(), screen.frame.pixels.end(), screen.backgroundColour);
   screen.pen = screenCentre(screen);
   screen.drawString = {};
   screen.drawStringColour = screen.currentColour;
+}
+
+void clearScreen(Services& services) {
+  clearScreenExceptPixels(services);
+  ScreenState& screen = services.screen;
+  if (screen.mode != ScreenMode::StartupText) {
+    std::fill(screen.frame.pixels.begin(), screen.frame.pixels.end(), screen.backgroundColour);
+    screen.frame.markChanged();
+  }
 }
 
 void setPaletteEntry(ScreenState& screen, int index, std::int32_t colour) {
@@ -63,6 +72,7 @@ void setPaletteEntry(ScreenState& screen, int index, std::int32_t colour) {
   screen.frame.palette[static_cast<std::size_t>(index)] = {
       static_cast<std::uint8_t>(colour & 0x3F), static_cast<std::uint8_t>((colour >> 8) & 0x3F),
       static_cast<std::uint8_t>((colour >> 16) & 0x3F)};
+  screen.frame.markChanged();
 }
 
 void setCurrentColour(ScreenState& screen, int colour) {
@@ -92,6 +102,7 @@ void plotPoint(ScreenState& screen, float x, float y, int colour) {
   screen.pen = {roundCoordinate(x), roundCoordinate(y)};
   if (screen.frame.contains(screen.pen.x, screen.pen.y)) {
     screen.frame.at(screen.pen.x, screen.pen.y) = drawn;
+    screen.frame.markChanged();
   }
 }
 

@@ -24,6 +24,9 @@ void setScreenMode(Services& services, ScreenMode mode);
 // Every pixel to the background colour, pen to the centre, draw-string colour to the current
 // colour, cursor home.
 void clearScreen(Services& services);
+// All that clearScreen does but setting the pixels, for a caller that sets every pixel itself
+// right after.
+void clearScreenExceptPixels(Services& services);
 
 // Entry index becomes the colour 65536 * blue + 256 * green + red, each 0 to 63.
 void setPaletteEntry(ScreenState& screen, int index, std::int32_t colour);

@@ -95,6 +95,7 @@ void drawLine(ScreenState& screen, float x1, float y1, float x2, float y2, int c
   const Pen from{roundCoordinate(x1), roundCoordinate(y1)};
   const Pen to{roundCoordinate(x2), roundCoordinate(y2)};
   rasterLine(screen.frame, from.x, from.y, to.x, to.y, drawn);
+  screen.frame.markChanged();
   screen.pen = to;
 }
 
@@ -103,6 +104,7 @@ void drawVerticalLines(ScreenState& screen, float left, float right, float top, 
     return;
   }
   const std::uint8_t drawn = selectDrawColour(screen, kOmittedColour);
+  screen.frame.markChanged();
   const std::int16_t y1 = roundCoordinate(top);
   const std::int16_t y2 = roundCoordinate(bottom);
   const std::int16_t first = roundCoordinate(left);
@@ -124,8 +126,13 @@ void drawVerticalLines(ScreenState& screen, float left, float right, float top, 
   const int toColumn = std::min(last, frame.width - 1);
   const int fromRow = std::max<int>(std::min(y1, y2), 0);
   const int toRow = std::min<int>(std::max(y1, y2), frame.height - 1);
-  for (int y = fromRow; y <= toRow && fromColumn <= toColumn; ++y) {
-    fillRowClipped(frame, y, fromColumn, toColumn, drawn);
+  if (fromColumn <= toColumn && fromRow <= toRow) {
+    const auto rowBytes = static_cast<std::size_t>(frame.width);
+    const auto count = static_cast<std::size_t>(toColumn - fromColumn) + 1;
+    std::uint8_t* pixels = &frame.at(fromColumn, fromRow);
+    for (int y = fromRow; y <= toRow; ++y, pixels += rowBytes) {
+      fillBytes(pixels, count, drawn);
+    }
   }
   screen.pen = {static_cast<std::int16_t>(last), y2};
 }

@@ -26,6 +26,7 @@ inline void plotRow(ScreenState& screen, std::int16_t x, std::int16_t y, int cou
   if (y < 0 || y >= frame.height) {
     return;
   }
+  frame.markChanged();
   const int first = std::max<int>(x, 0);
   const int end = std::min(x + count, frame.width);
   if (end - first == 1) {

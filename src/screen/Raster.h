@@ -11,6 +11,19 @@
 // pixel is touched, so an empty frame (the start-up console) draws nothing.
 namespace duomaze {
 
+// 0x0101...01 times the byte: the byte in all eight lanes of a word.
+[[nodiscard]] inline std::uint64_t repeatByte(std::uint8_t value) {
+  return 0x0101010101010101ULL * value;
+}
+
+// The high bit of every byte of `word` that equals its lane of `repeated`, exactly (no borrow
+// between bytes), so that both the lowest and the highest match can be read off.
+[[nodiscard]] inline std::uint64_t matchingBytes(std::uint64_t word, std::uint64_t repeated) {
+  constexpr std::uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7FULL;
+  const std::uint64_t difference = word ^ repeated;
+  return ~(((difference & kLowSevenBits) + kLowSevenBits) | difference | kLowSevenBits);
+}
+
 inline void plotClipped(IndexedFrame& frame, int x, int y, std::uint8_t colour) {
   if (frame.contains(x, y)) {
     frame.at(x, y) = colour;
@@ -18,18 +31,28 @@ inline void plotClipped(IndexedFrame& frame, int x, int y, std::uint8_t colour) 
 }
 
 // Sets count bytes. The tiles fill many short runs of 21 pixels, where a call of memset
-// costs more than the stores: short runs are written as overlapping 8-byte words.
+// costs more than the stores: runs up to 64 bytes are written as overlapping 8-byte words,
+// a fixed few for each size class, since a loop here becomes a string instruction that is
+// slow to start.
 inline void fillBytes(std::uint8_t* target, std::size_t count, std::uint8_t value) {
   if (count < 8 || count > 64) {
     std::memset(target, value, count);
     return;
   }
-  const std::uint64_t word = 0x0101010101010101ULL * value;
-  std::size_t at = 0;
-  for (; at + 8 <= count; at += 8) {
-    std::memcpy(target + at, &word, 8);
+  const std::uint64_t word = repeatByte(value);
+  const auto put = [target, word](std::size_t at) { std::memcpy(target + at, &word, 8); };
+  put(0);
+  put(count - 8);
+  if (count > 16) {
+    put(8);
+    put(count - 16);
   }
-  std::memcpy(target + count - 8, &word, 8);
+  if (count > 32) {
+    put(16);
+    put(24);
+    put(count - 24);
+    put(count - 32);
+  }
 }
 
 // Pixels (x1, y) to (x2, y), ends in either order, both included.

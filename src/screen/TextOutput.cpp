@@ -40,6 +40,7 @@ void scrollTextWindow(ScreenState& screen) {
                rowBytes * static_cast<std::size_t>(windowBottomPixel - cell));
   std::memset(pixels + rowBytes * static_cast<std::size_t>(windowBottomPixel - cell),
               screen.backgroundColour, rowBytes * static_cast<std::size_t>(cell));
+  frame.markChanged();
 }
 
 // The eight pixels of a glyph row as byte masks (0xFF where the glyph has ink), in memory
@@ -58,17 +59,52 @@ constexpr std::array<std::uint64_t, 256> makeRowMasks() {
 
 constexpr std::array<std::uint64_t, 256> kRowMasks = makeRowMasks();
 
-void drawTextCell(ScreenState& screen, std::uint8_t character) {
+std::uint64_t repeatedColour(std::uint8_t colour) {
+  return 0x0101010101010101ULL * colour;
+}
+
+// The glyph rows of the characters, in the font's cell height (a constant here, so that the
+// loop over a glyph's rows unrolls), into the frame from `target` on, one character after
+// the other.
+template <int CellHeight>
+void drawGlyphs(std::uint8_t* target, std::size_t rowBytes, const std::uint8_t* glyphs,
+                std::string_view text, std::uint64_t paper, std::uint64_t inkOverPaper) {
+  for (const char c : text) {
+    const std::uint8_t* glyph =
+        glyphs + static_cast<std::size_t>(static_cast<std::uint8_t>(c)) * CellHeight;
+    std::uint8_t* out = target;
+    for (int y = 0; y < CellHeight; ++y, out += rowBytes) {
+      const std::uint64_t pixels = paper ^ (inkOverPaper & kRowMasks[glyph[y]]);
+      std::memcpy(out, &pixels, sizeof pixels);
+    }
+    target += sizeof(std::uint64_t);
+  }
+}
+
+// Draws the characters at the cursor's row, from its column on; they must fit on the row.
+void drawTextRun(ScreenState& screen, std::string_view text) {
   static_assert(std::endian::native == std::endian::little, "row masks are in memory order");
   const Font& font = fontOf(screen.mode);
-  const int left = (screen.cursor.column - 1) * 8;
-  const int top = (screen.cursor.row - 1) * font.cellHeight;
-  const std::uint64_t ink = 0x0101010101010101ULL * screen.currentColour;
-  const std::uint64_t paper = 0x0101010101010101ULL * screen.backgroundColour;
-  for (int y = 0; y < font.cellHeight; ++y) {
-    const std::uint64_t mask = kRowMasks[font.glyphRow(character, y)];
-    const std::uint64_t row = (ink & mask) | (paper & ~mask);
-    std::memcpy(&screen.frame.at(left, top + y), &row, sizeof row);
+  const std::uint64_t paper = repeatedColour(screen.backgroundColour);
+  const std::uint64_t inkOverPaper = repeatedColour(screen.currentColour) ^ paper;
+  const auto rowBytes = static_cast<std::size_t>(screen.frame.width);
+  screen.frame.markChanged();
+  std::uint8_t* target =
+      &screen.frame.at((screen.cursor.column - 1) * 8, (screen.cursor.row - 1) * font.cellHeight);
+  if (font.cellHeight == 16) {
+    drawGlyphs<16>(target, rowBytes, font.rows.data(), text, paper, inkOverPaper);
+  } else {
+    drawGlyphs<8>(target, rowBytes, font.rows.data(), text, paper, inkOverPaper);
+  }
+}
+
+// After a character at the cursor's column: the next column, or the next line after the last.
+void advanceCursor(Services& services) {
+  ScreenState& screen = services.screen;
+  if (screen.cursor.column >= screen.textGrid.columns) {
+    endLine(services);
+  } else {
+    ++screen.cursor.column;
   }
 }
 
@@ -103,11 +139,27 @@ void outputCharacter(Services& services, std::uint8_t character) {
     }
     return;
   }
-  drawTextCell(screen, character);
-  if (screen.cursor.column >= screen.textGrid.columns) {
-    endLine(services);
-  } else {
-    ++screen.cursor.column;
+  drawTextRun(screen, std::string_view(reinterpret_cast<const char*>(&character), 1));
+  advanceCursor(services);
+}
+
+void outputText(Services& services, std::string_view text) {
+  ScreenState& screen = services.screen;
+  if (screen.mode == ScreenMode::StartupText) {
+    for (const char c : text) {
+      outputCharacter(services, static_cast<std::uint8_t>(c));
+    }
+    return;
+  }
+  while (!text.empty()) {
+    // The characters up to the end of the cursor's row go in one run; the cursor then stands
+    // on the run's last column and moves on from there as after a single character.
+    const int room = std::max(screen.textGrid.columns - screen.cursor.column + 1, 1);
+    const std::size_t count = std::min(text.size(), static_cast<std::size_t>(room));
+    drawTextRun(screen, text.substr(0, count));
+    text.remove_prefix(count);
+    screen.cursor.column += static_cast<int>(count) - 1;
+    advanceCursor(services);
   }
 }
 
@@ -126,9 +178,7 @@ void printItem(Services& services, std::string_view text, PrintSeparator separat
   if (static_cast<int>(text.size()) > columnsLeft && screen.cursor.column != 1) {
     endLine(services);
   }
-  for (const char c : text) {
-    outputCharacter(services, static_cast<std::uint8_t>(c));
-  }
+  outputText(services, text);
   switch (separator) {
     case PrintSeparator::Adjacent:
       break;
@@ -142,9 +192,9 @@ void printItem(Services& services, std::string_view text, PrintSeparator separat
       if (screen.textGrid.columns - column + 1 < padding + kPrintZoneWidth) {
         endLine(services);
       } else {
-        for (int i = 0; i < padding; ++i) {
-          outputCharacter(services, ' ');
-        }
+        constexpr std::string_view kBlanks = "              ";
+        static_assert(kBlanks.size() == kPrintZoneWidth);
+        outputText(services, kBlanks.substr(0, static_cast<std::size_t>(padding)));
       }
       break;
     }

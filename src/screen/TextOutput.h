@@ -21,6 +21,10 @@ void printItem(Services& services, float number, PrintSeparator separator);
 // Outputs one character at the cursor and advances it.
 void outputCharacter(Services& services, std::uint8_t character);
 
+// Outputs the characters one after the other, as outputCharacter does; in a graphics mode those
+// that share a text row are drawn together.
+void outputText(Services& services, std::string_view text);
+
 // Moves the cursor to column 1 of the next row, scrolling the text window at its bottom.
 void endLine(Services& services);
 

@@ -84,3 +84,28 @@ TEST(FrameShowTest, ABadFrameIsReportedOnceAndTheNextFrameTriesAgain) {
 
 }  // namespace
 }  // namespace duomaze
+
+namespace duomaze {
+namespace {
+
+// Whole multiples repeat each picture pixel as often; the 320x200 picture stretched to 4:3
+// shows every row, in order, some five times and some four.
+TEST(NearestPixelsTest, EachOutputPixelShowsThePicturePixelUnderItsCentre) {
+  EXPECT_EQ(nearestPixels(4, 2), (std::vector<int>{0, 0, 1, 1}));
+  EXPECT_EQ(nearestPixels(3, 3), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(nearestPixels(2, 4), (std::vector<int>{1, 3}));
+  EXPECT_TRUE(nearestPixels(0, 480).empty());
+  const std::vector<int> rows = nearestPixels(960, 200);
+  std::vector<int> shown(200, 0);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_TRUE(rows[i] >= 0 && rows[i] < 200);
+    ASSERT_TRUE(i == 0 || rows[i] == rows[i - 1] || rows[i] == rows[i - 1] + 1) << i;
+    ++shown[static_cast<std::size_t>(rows[i])];
+  }
+  for (const int times : shown) {
+    EXPECT_TRUE(times == 4 || times == 5) << times;
+  }
+}
+
+}  // namespace
+}  // namespace duomaze

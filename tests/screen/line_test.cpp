@@ -1,6 +1,9 @@
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "screen/GraphicsFixture.h"
+#include "screen/Raster.h"
 
 namespace duomaze {
 namespace {
@@ -159,6 +162,26 @@ INSTANTIATE_TEST_SUITE_P(Table, VerticalLines,
                                          ColumnBlockCase{"HalfPixelColumns", 10.5F, 20.5F, 5, 9},
                                          ColumnBlockCase{"OneColumn", 7, 7, 3, 3}),
                          testing_support::CaseName());
+
+}  // namespace
+}  // namespace duomaze
+
+namespace duomaze {
+namespace {
+
+// The word-wise byte fill against memset, for every length around its size classes, at every
+// alignment of a word, with guard bytes on both sides.
+TEST(FillBytesTest, SetsExactlyTheBytesMemsetSets) {
+  for (std::size_t count = 0; count <= 80; ++count) {
+    for (std::size_t start = 1; start <= 9; ++start) {
+      std::vector<std::uint8_t> words(100, 0xAB);
+      std::vector<std::uint8_t> plain(100, 0xAB);
+      fillBytes(words.data() + start, count, 9);
+      std::memset(plain.data() + start, 9, count);
+      ASSERT_EQ(words, plain) << count << " bytes from " << start;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace duomaze

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,56 @@ TEST_P(CharacterOutputTest, PrintingInTheLastColumnMovesToTheNextRow) {
   EXPECT_EQ(screen.cellMismatch(2, columns, 'X', 15), "");
   EXPECT_EQ(screen.cellMismatch(3, 1, 'Y', 15), "");
   EXPECT_EQ(screen.services.screen.cursor, (TextCursor{3, 2}));
+}
+
+// Texts drawn a row's worth at a time against the same characters output one by one: from
+// every kind of start (mid-row, near the row's end, on the window's last row where the text
+// scrolls, on the last text row below the window), in several colours over a busy screen.
+TEST_P(CharacterOutputTest, TextIsTheSameAsItsCharactersOneByOne) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  const ModeCase& mode = GetParam();
+  TextScreen together(mode.mode);
+  for (std::uint8_t& pixel : together.frame().pixels) {
+    pixel = static_cast<std::uint8_t>(byte(random) & 15);
+  }
+  const int columns = together.services.screen.textGrid.columns;
+  const int lastRow = together.services.screen.textGrid.rows;
+  struct Start {
+    int row;
+    int column;
+  };
+  const Start starts[] = {{1, 1},
+                          {2, 29},
+                          {5, columns - 3},
+                          {3, columns},
+                          {mode.windowRows, columns - 10},
+                          {mode.windowRows, 1},
+                          {lastRow, columns - 5}};
+  for (const Start start : starts) {
+    for (const std::size_t length : {std::size_t{1}, std::size_t{7}, std::size_t{90}}) {
+      std::string text;
+      for (std::size_t i = 0; i < length; ++i) {
+        text += static_cast<char>(byte(random));
+      }
+      TextScreen alone(mode.mode);
+      alone.services.screen = together.services.screen;
+      const auto colour = static_cast<std::uint8_t>(byte(random) & 15);
+      for (TextScreen* screen : {&together, &alone}) {
+        screen->services.screen.currentColour = colour;
+        screen->services.screen.backgroundColour = colour == 3 ? 0 : 3;
+        moveCursor(screen->services, start.row, start.column);
+      }
+      outputText(together.services, text);
+      for (const char c : text) {
+        outputCharacter(alone.services, static_cast<std::uint8_t>(c));
+      }
+      const std::string where = std::to_string(start.row) + "," + std::to_string(start.column) +
+                                " length " + std::to_string(length);
+      ASSERT_TRUE(together.frame().pixels == alone.frame().pixels) << where;
+      ASSERT_EQ(together.services.screen.cursor, alone.services.screen.cursor) << where;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CharacterOutputTest, testing::ValuesIn(kModes), modeName);

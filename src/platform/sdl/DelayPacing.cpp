@@ -1,8 +1,5 @@
 #include "platform/sdl/DelayPacing.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace duomaze {
 
 PacingClock::duration delayDuration(std::uint64_t steps) {
@@ -14,18 +11,6 @@ PacingClock::duration delayDuration(std::uint64_t steps) {
     return kLongest;
   }
   return Duration{static_cast<Duration::rep>(steps * kStepTicks)};
-}
-
-DelayMove nextDelayMove(PacingClock::time_point now, PacingClock::time_point deadline,
-                        PacingClock::time_point nextFrame) {
-  if (now >= deadline) {
-    return {DelayMove::Kind::Done, deadline};
-  }
-  const PacingClock::time_point spinStart = deadline - kSpinMargin;
-  if (now >= spinStart) {
-    return {DelayMove::Kind::Spin, deadline};
-  }
-  return {DelayMove::Kind::Sleep, std::min(spinStart, nextFrame)};
 }
 
 }  // namespace duomaze

@@ -11,27 +11,29 @@ using PacingClock = std::chrono::steady_clock;
 // same pace on every machine: 1000000 steps make 0.1 s.
 inline constexpr std::chrono::nanoseconds kDelayStep{100};
 
-// How often the window shows the frame at most.
+// How often the window shows the frame at most, and how often a long delay wakes to take the
+// window's events (exposure, resizing, the close button).
 inline constexpr std::chrono::nanoseconds kFrameInterval{16'666'667};
-
-// A sleep ends up to a few tenths of a millisecond late; the last part of a delay is spun so
-// that the delay still ends on time.
-inline constexpr std::chrono::microseconds kSpinMargin{500};
 
 // The length of a delay of `steps` counting steps; beyond what the clock can hold it saturates.
 [[nodiscard]] PacingClock::duration delayDuration(std::uint64_t steps);
 
-// What a delay does next.
-struct DelayMove {
-  enum class Kind { Done, Sleep, Spin };
-  Kind kind = Kind::Done;
-  PacingClock::time_point until{};
-  friend bool operator==(const DelayMove&, const DelayMove&) = default;
-};
+// When the window shows the frame: as soon as it changed, or the window needs it, but no more
+// often than once a display frame. A change made sooner waits for that frame, so that the
+// window never shows a change later than one display frame after it was made.
+class PresentSchedule {
+ public:
+  // Whether to show the frame now; `pending` says that it changed since it was last shown or
+  // that the window needs repainting.
+  [[nodiscard]] bool due(PacingClock::time_point now, bool pending) const {
+    return pending && now >= earliest_;
+  }
+  void presented(PacingClock::time_point now) { earliest_ = now + kFrameInterval; }
+  // When a pending frame can be shown.
+  [[nodiscard]] PacingClock::time_point earliest() const { return earliest_; }
 
-// Sleeps until the next frame is due or until the spin margin before the deadline, whichever
-// is sooner; spins through the margin.
-[[nodiscard]] DelayMove nextDelayMove(PacingClock::time_point now, PacingClock::time_point deadline,
-                                      PacingClock::time_point nextFrame);
+ private:
+  PacingClock::time_point earliest_{};
+};
 
 }  // namespace duomaze

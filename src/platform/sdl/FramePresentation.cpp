@@ -30,6 +30,16 @@ void convertFrame(const IndexedFrame& frame, std::span<std::uint32_t> out, int p
   }
 }
 
+std::vector<int> nearestPixels(int areaSize, int pictureSize) {
+  std::vector<int> source(static_cast<std::size_t>(std::max(areaSize, 0)));
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    // (i + 1/2) * pictureSize / areaSize, in whole numbers.
+    source[i] = static_cast<int>((2 * static_cast<long long>(i) + 1) * pictureSize /
+                                 (2 * static_cast<long long>(areaSize)));
+  }
+  return source;
+}
+
 PixelRect letterboxArea(int outputWidth, int outputHeight) {
   // The limiting side is used in full; the other one gets the 4:3 share, rounded down.
   const bool wide = outputWidth * 3 >= outputHeight * 4;

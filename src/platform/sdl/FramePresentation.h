@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/IndexedFrame.h"
 
@@ -31,6 +32,10 @@ struct PixelRect {
 
 // Writes the frame as 0x00RRGGBB pixels into rows of `pitchPixels` pixels each.
 void convertFrame(const IndexedFrame& frame, std::span<std::uint32_t> out, int pitchPixels);
+
+// Nearest-neighbour scaling along one axis: for each of the `areaSize` output pixels, the
+// picture pixel under its centre.
+[[nodiscard]] std::vector<int> nearestPixels(int areaSize, int pictureSize);
 
 // The largest 4:3 area centred in an output of the given size; the rest stays black.
 [[nodiscard]] PixelRect letterboxArea(int outputWidth, int outputHeight);

@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
 
 #include "platform/keys/KeyBufferMirror.h"
 #include "platform/png/PngWriter.h"
+#include "platform/sdl/DeadlineSleep.h"
 #include "platform/sdl/DelayPacing.h"
 #include "platform/sdl/EndSignals.h"
 #include "platform/sdl/FramePresentation.h"
@@ -51,9 +53,11 @@ class SdlHost final : public DesktopHost {
  private:
   [[nodiscard]] bool inWindow() const { return options_.console == ConsolePlace::Window; }
   void openWindow();
-  // Takes the window's events and shows the frame when the next one is due.
+  // Takes the window's events and shows the frame when it changed and a display frame is due.
   WindowEvents tick(KeySink* keys);
   void presentNow();
+  // The frame changed since it was last shown, or the window needs repainting.
+  [[nodiscard]] bool framePending() const;
   std::optional<std::string> typeInWindow(std::optional<std::string> typedAhead);
   void takeScreenshot();
   void setPlaying(bool playing);
@@ -74,12 +78,17 @@ class SdlHost final : public DesktopHost {
   bool closed_ = false;
   std::vector<std::string> typedLines_;
   std::size_t typedAheadUsed_ = 0;
-  PacingClock::time_point nextFrame_{};
+  PresentSchedule presents_;
+  DelaySchedule delays_;
+  // What the window shows: which frame, at which count of its changes.
+  const IndexedFrame* shownFrame_ = nullptr;
+  std::uint64_t shownChanges_ = 0;
   std::optional<PacingClock::time_point> titleReset_;
 };
 
 SdlHost::SdlHost(DesktopOptions options)
     : options_(std::move(options)), console_(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO) {
+  useFineTimerSlack();
   if (inWindow()) {
     openWindow();
     frame_ = &text_.frame();
@@ -138,7 +147,7 @@ WindowEvents SdlHost::tick(KeySink* keys) {
     window_->setTitle(kTitle);
     titleReset_.reset();
   }
-  if (now >= nextFrame_) {
+  if (presents_.due(now, framePending())) {
     presentNow();
   }
   return events;
@@ -157,11 +166,18 @@ void SdlHost::setPlaying(bool playing) {
   }
 }
 
+bool SdlHost::framePending() const {
+  return window_ && frame_ != nullptr &&
+         (frame_ != shownFrame_ || frame_->changes != shownChanges_ || window_->needsRepaint());
+}
+
 void SdlHost::presentNow() {
   if (frameShow_ && frame_ != nullptr) {
     frameShow_->show(*frame_);
+    shownFrame_ = frame_;
+    shownChanges_ = frame_->changes;
   }
-  nextFrame_ = PacingClock::now() + kFrameInterval;
+  presents_.presented(PacingClock::now());
 }
 
 void SdlHost::takeScreenshot() {
@@ -267,23 +283,22 @@ void SdlHost::showStartupConsole() {
 }
 
 void SdlHost::spendDelaySteps(std::uint64_t steps, KeySink& keys) {
-  const PacingClock::time_point deadline = PacingClock::now() + delayDuration(steps);
+  const PacingClock::time_point deadline =
+      delays_.deadlineFor(PacingClock::now(), delayDuration(steps));
   tick(&keys);
-  for (;;) {
-    const PacingClock::time_point nextFrame = window_ ? nextFrame_ : PacingClock::time_point::max();
-    const DelayMove move = nextDelayMove(PacingClock::now(), deadline, nextFrame);
-    switch (move.kind) {
-      case DelayMove::Kind::Done:
-        return;
-      case DelayMove::Kind::Spin:
-        while (PacingClock::now() < deadline) {
-        }
-        return;
-      case DelayMove::Kind::Sleep:
-        std::this_thread::sleep_until(move.until);
-        tick(&keys);
-        break;
+  for (PacingClock::time_point now = PacingClock::now(); now < deadline; now = PacingClock::now()) {
+    if (!window_ || closed_) {
+      sleepUntil(deadline);
+      return;
     }
+    // Awake for a changed frame as soon as it may be shown, and once a display frame for the
+    // window's events; otherwise asleep, never spinning.
+    PacingClock::time_point wake = now + kFrameInterval;
+    if (framePending()) {
+      wake = std::min(wake, presents_.earliest());
+    }
+    sleepUntil(std::min(deadline, wake));
+    tick(&keys);
   }
 }
 

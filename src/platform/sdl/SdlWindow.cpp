@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/keys/KeyMapping.h"
@@ -48,11 +50,12 @@ struct VideoSubsystem {
       throw DisplayError(
           "cannot open a window: no display (set DISPLAY or run from a desktop session)");
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // SIGINT and SIGTERM end the program with their own status, not as a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Presenting must never wait for the display: the game paces itself.
-    SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
+    // The window's own pixels, written directly and sent to the display only where they
+    // changed: no renderer, which on a machine without a graphics card would run a software
+    // OpenGL with threads of its own for every frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       const std::string error = SDL_GetError();
       SDL_Quit();
@@ -77,12 +80,6 @@ struct VideoSubsystem {
 
 struct WindowDeleter {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-struct RendererDeleter {
-  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-};
-struct TextureDeleter {
-  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
 };
 
 SDL_Window* createWindow() {
@@ -111,21 +108,18 @@ bool isFullScreen(SDL_Window* window) {
 struct SdlWindow::Parts {
   VideoSubsystem video;
   std::unique_ptr<SDL_Window, WindowDeleter> window{createWindow()};
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
-  std::unique_ptr<SDL_Texture, TextureDeleter> texture;
-  int textureWidth = 0;
-  int textureHeight = 0;
   KeyTranslator keyTranslator;
   bool needsRepaint = true;
   // What is on show, to leave an unchanged frame alone.
   std::vector<std::uint8_t> shownPixels;
   Palette shownPalette{};
+  int shownFrameWidth = 0;
+  int shownSurfaceWidth = 0;
+  int shownSurfaceHeight = 0;
 
   void handle(const SDL_Event& event, KeySink* keys, WindowEvents& events);
   void handleKeyDown(const SDL_KeyboardEvent& key, KeySink* keys, WindowEvents& events);
   void toggleFullScreen(WindowEvents& events);
-  // Whether the texture for frames of this size is there, made now if need be.
-  bool prepareTexture(int width, int height);
 };
 
 void SdlWindow::Parts::handle(const SDL_Event& event, KeySink* keys, WindowEvents& events) {
@@ -187,30 +181,12 @@ void SdlWindow::Parts::toggleFullScreen(WindowEvents& events) {
   needsRepaint = true;
 }
 
-bool SdlWindow::Parts::prepareTexture(int width, int height) {
-  if (texture && width == textureWidth && height == textureHeight) {
-    return true;
-  }
-  texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_XRGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, width, height));
-  if (!texture) {
-    return false;
-  }
-  textureWidth = width;
-  textureHeight = height;
-  return true;
-}
-
 SdlWindow::SdlWindow(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 
 SdlWindow::~SdlWindow() = default;
 
 std::unique_ptr<SdlWindow> SdlWindow::open() {
   auto parts = std::make_unique<Parts>();
-  parts->renderer.reset(SDL_CreateRenderer(parts->window.get(), -1, 0));
-  if (!parts->renderer) {
-    fail("cannot open a window: SDL_CreateRenderer");
-  }
   SDL_StartTextInput();
   return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(parts)));
 }
@@ -251,51 +227,99 @@ void SdlWindow::setTitle(const std::string& title) {
   SDL_SetWindowTitle(parts_->window.get(), title.c_str());
 }
 
+bool SdlWindow::needsRepaint() const {
+  return parts_->needsRepaint;
+}
+
 std::string SdlWindow::present(const IndexedFrame& frame) {
   Parts& parts = *parts_;
-  if (!parts.needsRepaint && frame.pixels == parts.shownPixels &&
-      frame.palette == parts.shownPalette) {
-    return {};
-  }
-  // Until this frame is on show the window counts as needing a repaint, so that a failure
-  // part of the way is tried again by the next call.
-  parts.needsRepaint = true;
-  const auto failure = [](const char* what) {
+  const auto failure = [&parts](const char* what) {
+    // What is on show is unknown now: the next call draws the whole frame again.
+    parts.needsRepaint = true;
     return std::string("cannot show the screen: ") + what + ": " + SDL_GetError();
   };
-  if (!parts.prepareTexture(frame.width, frame.height)) {
-    return failure("SDL_CreateTexture");
+  SDL_Surface* surface = SDL_GetWindowSurface(parts.window.get());
+  if (surface == nullptr) {
+    return failure("SDL_GetWindowSurface");
   }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(parts.texture.get(), nullptr, &pixels, &pitch) != 0) {
-    return failure("SDL_LockTexture");
+  if (surface->format->BytesPerPixel != 4) {
+    parts.needsRepaint = true;
+    return "cannot show the screen: the window's pixels are not 32 bits wide";
   }
-  const auto pitchPixels = pitch / static_cast<int>(sizeof(std::uint32_t));
-  convertFrame(frame,
-               std::span<std::uint32_t>(static_cast<std::uint32_t*>(pixels),
-                                        static_cast<std::size_t>(pitchPixels * frame.height)),
-               pitchPixels);
-  SDL_UnlockTexture(parts.texture.get());
-
-  SDL_Renderer* renderer = parts.renderer.get();
-  int outputWidth = 0;
-  int outputHeight = 0;
-  if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0) {
-    return failure("SDL_GetRendererOutputSize");
+  const bool whole = parts.needsRepaint || surface->w != parts.shownSurfaceWidth ||
+                     surface->h != parts.shownSurfaceHeight ||
+                     frame.pixels.size() != parts.shownPixels.size() ||
+                     frame.width != parts.shownFrameWidth || frame.palette != parts.shownPalette;
+  // The picture rows that differ from what is on show; all of them after a repaint.
+  std::vector<bool> dirty(static_cast<std::size_t>(frame.height), whole);
+  bool anyDirty = whole;
+  const auto rowBytes = static_cast<std::size_t>(frame.width);
+  for (std::size_t y = 0; !whole && y < dirty.size(); ++y) {
+    dirty[y] = std::memcmp(frame.pixels.data() + y * rowBytes,
+                           parts.shownPixels.data() + y * rowBytes, rowBytes) != 0;
+    anyDirty = anyDirty || dirty[y];
   }
-  const PixelRect area = letterboxArea(outputWidth, outputHeight);
-  const SDL_Rect target{area.x, area.y, area.width, area.height};
-  if (SDL_SetRenderDrawColor(renderer, 0, 0, 0, SDL_ALPHA_OPAQUE) != 0 ||
-      SDL_RenderClear(renderer) != 0) {
-    return failure("SDL_RenderClear");
+  if (!anyDirty) {
+    return {};
   }
-  if (SDL_RenderCopy(renderer, parts.texture.get(), nullptr, &target) != 0) {
-    return failure("SDL_RenderCopy");
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    return failure("SDL_LockSurface");
   }
-  SDL_RenderPresent(renderer);
+  if (whole) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  }
+  std::array<std::uint32_t, 256> colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    const PaletteEntry& entry = frame.palette[i];
+    colours[i] = SDL_MapRGB(surface->format, componentTo8Bit(entry.red),
+                            componentTo8Bit(entry.green), componentTo8Bit(entry.blue));
+  }
+  const PixelRect area = letterboxArea(surface->w, surface->h);
+  const std::vector<int> columns = nearestPixels(area.width, frame.width);
+  const std::vector<int> rows = nearestPixels(area.height, frame.height);
+  auto* out = static_cast<std::uint8_t*>(surface->pixels);
+  std::vector<SDL_Rect> changed;
+  int previousSource = -1;
+  for (int y = 0; y < area.height; ++y) {
+    const int source = rows[static_cast<std::size_t>(y)];
+    if (!dirty[static_cast<std::size_t>(source)]) {
+      continue;
+    }
+    auto* target = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(area.y + y) *
+                                                              surface->pitch) +
+                   area.x;
+    if (source == previousSource) {
+      // A taller window shows a picture row several times: the row just written again.
+      std::memcpy(target, reinterpret_cast<std::uint8_t*>(target) - surface->pitch,
+                  static_cast<std::size_t>(area.width) * sizeof(std::uint32_t));
+    } else {
+      const std::uint8_t* pixels =
+          frame.pixels.data() + static_cast<std::size_t>(source) * rowBytes;
+      for (int x = 0; x < area.width; ++x) {
+        target[x] = colours[pixels[columns[static_cast<std::size_t>(x)]]];
+      }
+    }
+    if (!changed.empty() && changed.back().y + changed.back().h == area.y + y) {
+      ++changed.back().h;
+    } else {
+      changed.push_back({area.x, area.y + y, area.width, 1});
+    }
+    previousSource = source;
+  }
+  if (SDL_MUSTLOCK(surface)) {
+    SDL_UnlockSurface(surface);
+  }
+  const int updated = whole ? SDL_UpdateWindowSurface(parts.window.get())
+                            : SDL_UpdateWindowSurfaceRects(parts.window.get(), changed.data(),
+                                                           static_cast<int>(changed.size()));
+  if (updated != 0) {
+    return failure("SDL_UpdateWindowSurface");
+  }
   parts.shownPixels = frame.pixels;
   parts.shownPalette = frame.palette;
+  parts.shownFrameWidth = frame.width;
+  parts.shownSurfaceWidth = surface->w;
+  parts.shownSurfaceHeight = surface->h;
   parts.needsRepaint = false;
   return {};
 }

@@ -38,6 +38,9 @@ class SdlWindow {
   // Shows the frame, unless it is the one already on show and the window needs no repaint.
   // Returns what failed, or the empty text; after a failure the next call draws again.
   [[nodiscard]] std::string present(const IndexedFrame& frame);
+  // The window was exposed, resized or switched to or from full screen since it last showed a
+  // frame.
+  [[nodiscard]] bool needsRepaint() const;
   void setTitle(const std::string& title);
   // The bindings apply in play only; at the prompt keys type as they always did.
   void setKeyBindings(KeyBindings bindings);

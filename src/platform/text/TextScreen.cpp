@@ -44,14 +44,14 @@ void TextScreen::write(std::string_view cp437) {
       put(character);
     }
   }
-  ++version_;
+  frame_.markChanged();
 }
 
 void TextScreen::beginLine() {
   typing_ = true;
   line_.clear();
   drawCursor(true);
-  ++version_;
+  frame_.markChanged();
 }
 
 std::optional<std::string> TextScreen::type(std::string_view keyString) {
@@ -80,7 +80,7 @@ std::optional<std::string> TextScreen::type(std::string_view keyString) {
   if (typing_) {
     drawCursor(true);
   }
-  ++version_;
+  frame_.markChanged();
   return ended;
 }
 

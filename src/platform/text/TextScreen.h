@@ -40,8 +40,9 @@ class TextScreen {
   std::optional<std::string> type(std::string_view keyString);
 
   [[nodiscard]] const IndexedFrame& frame() const { return frame_; }
-  // Grows by one whenever the frame changes, so that a host presents only what is new.
-  [[nodiscard]] std::uint64_t version() const { return version_; }
+  // Grows whenever the frame changes, so that a host presents only what is new: the frame's
+  // own count of its changes.
+  [[nodiscard]] std::uint64_t version() const { return frame_.changes; }
   // Row and column of the cursor, counted from 0.
   [[nodiscard]] int cursorRow() const { return row_; }
   [[nodiscard]] int cursorColumn() const { return column_; }
@@ -60,7 +61,6 @@ class TextScreen {
   int column_ = 0;
   bool typing_ = false;
   std::string line_;
-  std::uint64_t version_ = 0;
 };
 
 }  // namespace duomaze

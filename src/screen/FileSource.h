@@ -38,9 +38,6 @@ class FileSource {
   virtual std::unique_ptr<OpenFile> open(std::string_view name) = 0;
 };
 
-// Whether two names differ at most in the letter case of a to z.
-[[nodiscard]] bool equalIgnoringLetterCase(std::string_view first, std::string_view second);
-
 // Finds the file a game name refers to, relative to folder, under the rule of FileSource.
 [[nodiscard]] std::optional<std::filesystem::path> lookUpFile(const std::filesystem::path& folder,
                                                               std::string_view name);

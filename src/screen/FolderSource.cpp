@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +5,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/folder/FileNameMatch.h"
 #include "screen/FileSource.h"
 #include "screen/RuntimeError.h"
 
@@ -67,48 +67,6 @@ class DiskFile final : public OpenFile {
   std::unique_ptr<Descriptor> fd_;
 };
 
-struct DirectoryCloser {
-  void operator()(DIR* directory) const { ::closedir(directory); }
-};
-
-// Whether a folder entry found by the letter-case scan is a folder, and so no candidate.
-bool entryIsDirectory(const dirent& entry, const fs::path& directory) {
-  if (entry.d_type == DT_DIR) {
-    return true;
-  }
-  if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) {
-    return false;
-  }
-  std::error_code error;
-  return fs::is_directory(directory / entry.d_name, error);
-}
-
-// The single entry of directory whose name equals wanted up to letter case. Read with
-// readdir, without a path per entry, so that a folder of 100,000 files stays quick.
-std::optional<fs::path> scanByLetterCase(const fs::path& directory, std::string_view wanted) {
-  const std::unique_ptr<DIR, DirectoryCloser> handle(::opendir(directory.c_str()));
-  if (!handle) {
-    failWith(errno);
-  }
-  std::optional<fs::path> match;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(handle.get());
-    if (entry == nullptr) {
-      if (errno != 0) {
-        failWith(errno);
-      }
-      return match;
-    }
-    if (equalIgnoringLetterCase(entry->d_name, wanted) && !entryIsDirectory(*entry, directory)) {
-      if (match) {
-        return std::nullopt;  // more than one candidate: the name is ambiguous
-      }
-      match = directory / entry->d_name;
-    }
-  }
-}
-
 }  // namespace
 
 std::optional<fs::path> lookUpFile(const fs::path& folder, std::string_view name) {
@@ -134,7 +92,12 @@ std::optional<fs::path> lookUpFile(const fs::path& folder, std::string_view name
   if (!fs::is_directory(directory, error)) {
     throw RuntimeError(kPathNotFound);
   }
-  return scanByLetterCase(directory, exact.filename().native());
+  std::error_code readError;
+  std::optional<fs::path> match = matchFileName(directory, exact.filename().string(), readError);
+  if (readError) {
+    failWith(readError.value());
+  }
+  return match;
 }
 
 std::unique_ptr<OpenFile> FolderSource::open(std::string_view name) {

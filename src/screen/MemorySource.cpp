@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/folder/FileNameMatch.h"
 #include "screen/FileSource.h"
 #include "screen/RuntimeError.h"
 
@@ -29,19 +30,6 @@ class MemoryFile final : public OpenFile {
 };
 
 }  // namespace
-
-bool equalIgnoringLetterCase(std::string_view first, std::string_view second) {
-  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-  if (first.size() != second.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < first.size(); ++i) {
-    if (upper(first[i]) != upper(second[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 void MemorySource::add(std::string name, std::string bytes) {
   files_[std::move(name)] = std::make_shared<const std::string>(std::move(bytes));

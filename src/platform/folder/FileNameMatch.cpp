@@ -1,6 +1,9 @@
 #include "platform/folder/FileNameMatch.h"
 
-#include <algorithm>
+#include <dirent.h>
+
+#include <cerrno>
+#include <memory>
 
 namespace duomaze {
 
@@ -8,17 +11,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Only a to z fold: the game's names are code page 437, where a locale's case rules would be
-// wrong.
-// (std::transform rather than its ranges form: the browser build's standard library lacks it.)
-[[nodiscard]] std::string foldCase(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  });
-  return name;
+struct DirectoryCloser {
+  void operator()(DIR* directory) const { ::closedir(directory); }
+};
+
+// Whether a folder entry found by the letter-case scan is a folder, and so no candidate.
+bool entryIsDirectory(const dirent& entry, const fs::path& directory) {
+  if (entry.d_type == DT_DIR) {
+    return true;
+  }
+  if (entry.d_type != DT_UNKNOWN && entry.d_type != DT_LNK) {
+    return false;
+  }
+  std::error_code error;
+  return fs::is_directory(directory / entry.d_name, error);
 }
 
 }  // namespace
+
+bool equalIgnoringLetterCase(std::string_view first, std::string_view second) {
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+  if (first.size() != second.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    if (upper(first[i]) != upper(second[i])) {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::optional<fs::path> matchFileName(const fs::path& directory, const std::string& fileName) {
   std::error_code readError;
@@ -34,18 +56,31 @@ std::optional<fs::path> matchFileName(const fs::path& directory, const std::stri
   if (fs::exists(status)) {
     return fs::is_directory(status) ? std::nullopt : std::optional<fs::path>(exact);
   }
-  const std::string wanted = foldCase(fileName);
+  // Read with readdir, without a path per entry, so that a folder of 100,000 files stays quick.
+  const fs::path folder = directory.empty() ? fs::path(".") : directory;
+  const std::unique_ptr<DIR, DirectoryCloser> handle(::opendir(folder.c_str()));
+  if (!handle) {
+    readError = std::error_code(errno, std::system_category());
+    return std::nullopt;
+  }
   std::optional<fs::path> match;
-  for (fs::directory_iterator entry(directory, readError), end; !readError && entry != end;
-       entry.increment(readError)) {
-    if (foldCase(entry->path().filename().string()) == wanted && !entry->is_directory(error)) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(handle.get());
+    if (entry == nullptr) {
+      if (errno != 0) {
+        readError = std::error_code(errno, std::system_category());
+        return std::nullopt;
+      }
+      return match;
+    }
+    if (equalIgnoringLetterCase(entry->d_name, fileName) && !entryIsDirectory(*entry, folder)) {
       if (match) {
         return std::nullopt;  // more than one candidate: the name is ambiguous
       }
-      match = entry->path();
+      match = directory / entry->d_name;
     }
   }
-  return readError ? std::nullopt : match;
 }
 
 }  // namespace duomaze

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "check/CheckChain.h"
 #include "support/Levels.h"
@@ -61,6 +63,46 @@ TEST(CheckChain, ANextLevelInAMissingFolderIsAnError) {
   folder.write("lvl01.dat", level("nowhere/lvl02.dat"));
   const ChainCheck chain = checkChain(folder.path() / "lvl01.dat");
   EXPECT_TRUE(hasFinding(chain.levels[0], 1, Severity::Error, "run-time error 76"));
+}
+
+// The next level as the game would open it: only a regular file, or a link to one, is read.
+// A named pipe without a writer must not hold the check up.
+TEST(CheckChain, ANextLevelThatIsNoRegularFileStopsLikeTheGame) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* finding;  // empty: followed like a plain file
+  };
+  const std::vector<Case> cases = {
+      {"named pipe",
+       [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+       "cannot be opened; the game stops with run-time error 75"},
+      {"dangling link",
+       [](const std::filesystem::path& at) {
+         std::filesystem::create_symlink(at.parent_path() / "gone.dat", at);
+       },
+       "does not exist; the game stops with run-time error 53"},
+      {"link to a level",
+       [](const std::filesystem::path& at) {
+         std::filesystem::create_symlink(at.parent_path() / "last.dat", at);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    folder.write("lvl01.dat", level("lvl02.dat"));
+    folder.write("last.dat", level(""));
+    c.make(folder.path() / "lvl02.dat");
+    const ChainCheck chain = checkChain(folder.path() / "lvl01.dat");
+    if (*c.finding == '\0') {
+      EXPECT_EQ(chain.levels.size(), 2U);
+      EXPECT_EQ(errorCount(chain), 0);
+    } else {
+      ASSERT_EQ(chain.levels.size(), 1U);
+      EXPECT_TRUE(hasFinding(chain.levels[0], 1, Severity::Error, c.finding));
+    }
+  }
 }
 
 TEST(CheckChain, ALoopIsAnError) {

@@ -43,6 +43,17 @@ std::optional<fs::path> nextLevelPath(const fs::path& folder, const std::string&
   const std::string finished = "when this level is finished";
   try {
     std::optional<fs::path> path = lookUpFile(folder, name);
+    // The game opens only regular files (a link to one is fine): a dangling link is a file not
+    // found, and a named pipe, device or socket the access error. Opening one here would wait
+    // for ever on a pipe without a writer.
+    std::error_code error;
+    const fs::file_status status = path ? fs::status(*path, error) : fs::file_status();
+    if (path && fs::exists(status) && !fs::is_regular_file(status)) {
+      throw RuntimeError(kPathFileAccessError);
+    }
+    if (path && !fs::exists(status)) {
+      path.reset();
+    }
     if (!path) {
       level.findings.push_back({1, Severity::Error,
                                 "the next level " + shownText(name) + " does not exist" +

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,37 @@ TEST(FramePresentationTest, ConvertsIndexesThroughThePaletteIntoPitchedRows) {
   convertFrame(frame, out, 4);
   EXPECT_EQ(out, (std::vector<std::uint32_t>{0xFF0000, 0x00AA00, 0x000055, 0xDEADBEEF, 0x000055,
                                              0x00AA00, 0xFF0000, 0xDEADBEEF}));
+}
+
+// The browser redraws only the rows between the first and the last changed one.
+TEST(FramePresentationTest, ChangedRowsSpanTheFirstToTheLastDifferingRow) {
+  IndexedFrame shown;
+  shown.width = 4;
+  shown.height = 5;
+  shown.pixels.assign(20, 0);
+  struct Case {
+    const char* what;
+    std::function<void(IndexedFrame&)> change;
+    RowSpan rows;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](IndexedFrame&) {}, {}},
+      {"the first pixel", [](IndexedFrame& f) { f.at(0, 0) = 1; }, {0, 1}},
+      {"the last pixel", [](IndexedFrame& f) { f.at(3, 4) = 1; }, {4, 5}},
+      {"two rows apart", [](IndexedFrame& f) { f.at(3, 1) = 2; f.at(0, 3) = 2; }, {1, 4}},
+      {"the palette", [](IndexedFrame& f) { f.palette[9] = {1, 2, 3}; }, {0, 5}},
+      {"the size",
+       [](IndexedFrame& f) {
+         f.height = 6;
+         f.pixels.resize(24);
+       },
+       {0, 6}},
+  };
+  for (const Case& c : cases) {
+    IndexedFrame next = shown;
+    c.change(next);
+    EXPECT_EQ(changedRows(shown, next), c.rows) << c.what;
+  }
 }
 
 TEST(FramePresentationTest, PictureAreaIsTheLargestCentred4To3) {

@@ -139,6 +139,11 @@ TEST(Files, AFolderThatCannotBeReadIsAPathFileAccessError) {
   TempFolder folder;
   folder.write("lvl01.dat", "x");
   FileChannels files(folder.path());
+  // A lookup and a failing one with descriptors to spare: the undefined-behaviour sanitizer
+  // checks a polymorphic object of a type it has not met before through a pipe of its own,
+  // which it cannot open below.
+  EXPECT_EQ(lookUpFile(folder.path(), "NONE.DAT"), std::nullopt);
+  EXPECT_EQ(errorCodeOf([&] { (void)lookUpFile(folder.path(), ""); }), kBadFileNameOrNumber);
   rlimit saved{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
   const int lowestFree = dup(0);
@@ -147,7 +152,15 @@ TEST(Files, AFolderThatCannotBeReadIsAPathFileAccessError) {
   rlimit none = saved;
   none.rlim_cur = static_cast<rlim_t>(lowestFree);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
-  const int code = errorCodeOf([&] { (void)lookUpFile(folder.path(), "LVL01.DAT"); });
+  // The limit goes back before the error is looked at, for the same reason.
+  const int code = errorCodeOf([&] {
+    try {
+      (void)lookUpFile(folder.path(), "LVL01.DAT");
+    } catch (...) {
+      setrlimit(RLIMIT_NOFILE, &saved);
+      throw;
+    }
+  });
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(code, kPathFileAccessError);
   EXPECT_EQ(errorMessage(code), "Pfad-/Datei-Zugriffsfehler");

@@ -1,6 +1,7 @@
 #include "platform/sdl/FramePresentation.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace duomaze {
 
@@ -28,6 +29,30 @@ void convertFrame(const IndexedFrame& frame, std::span<std::uint32_t> out, int p
     std::transform(source, source + width, target,
                    [&rgb](std::uint8_t index) { return rgb[index]; });
   }
+}
+
+RowSpan changedRows(const IndexedFrame& shown, const IndexedFrame& next) {
+  if (shown.width != next.width || shown.height != next.height ||
+      shown.palette != next.palette || shown.pixels.size() != next.pixels.size()) {
+    return {0, next.height};
+  }
+  const auto width = static_cast<std::size_t>(next.width);
+  const auto rowDiffers = [&](int y) {
+    const std::size_t start = static_cast<std::size_t>(y) * width;
+    return std::memcmp(shown.pixels.data() + start, next.pixels.data() + start, width) != 0;
+  };
+  int first = 0;
+  while (first < next.height && !rowDiffers(first)) {
+    ++first;
+  }
+  if (first == next.height) {
+    return {};
+  }
+  int end = next.height;
+  while (!rowDiffers(end - 1)) {
+    --end;
+  }
+  return {first, end};
 }
 
 std::vector<int> nearestPixels(int areaSize, int pictureSize) {

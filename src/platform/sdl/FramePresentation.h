@@ -33,6 +33,16 @@ struct PixelRect {
 // Writes the frame as 0x00RRGGBB pixels into rows of `pitchPixels` pixels each.
 void convertFrame(const IndexedFrame& frame, std::span<std::uint32_t> out, int pitchPixels);
 
+// The rows [first, end) that hold every pixel in which `next` differs from `shown`. A change of
+// size or palette changes every row; no difference gives first == end.
+struct RowSpan {
+  int first = 0;
+  int end = 0;
+  [[nodiscard]] bool empty() const { return first >= end; }
+  friend bool operator==(const RowSpan&, const RowSpan&) = default;
+};
+[[nodiscard]] RowSpan changedRows(const IndexedFrame& shown, const IndexedFrame& next);
+
 // Nearest-neighbour scaling along one axis: for each of the `areaSize` output pixels, the
 // picture pixel under its centre.
 [[nodiscard]] std::vector<int> nearestPixels(int areaSize, int pictureSize);

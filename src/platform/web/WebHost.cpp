@@ -21,8 +21,9 @@
 // The bodies are JavaScript, which clang-format would take for C++.
 // NOLINTBEGIN
 // clang-format off
-EM_JS(void, duomazePresent, (const std::uint8_t* rgba, int width, int height),
-      { Module.duomazePresent(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_JS(void, duomazePresent, (const std::uint8_t* rgba, int width, int height, int top, int bottom),
+      { Module.duomazePresent(HEAPU8.subarray(rgba + top * width * 4, rgba + bottom * width * 4),
+                              width, height, top, bottom); });
 EM_JS(int, duomazeNextEvent, (char* buffer, int size), {
   const event = Module.duomazeTakeEvent();
   if (!event) {
@@ -117,14 +118,14 @@ class BrowserHost final : public WebHost {
     }
     // The browser's timers count whole milliseconds: a shorter wait is left to the following
     // delays, which continue from this deadline. Even so the page must get its turn now and
-    // then, to draw and take keys.
+    // then, to draw and take keys. A longer wait sleeps to its deadline in one go: the game
+    // takes keys only between delays, and the page draws what was presented on its own.
     if (deadline - now < 1.0 && now - lastYield_ < kFrameMilliseconds) {
       return;
     }
     do {
       present();
-      const Milliseconds sleep = std::clamp(deadline - now, 0.0, kFrameMilliseconds);
-      emscripten_sleep(static_cast<unsigned>(sleep));
+      emscripten_sleep(static_cast<unsigned>(std::max(deadline - now, 0.0)));
       lastYield_ = now = emscripten_get_now();
       takeEvents(keys);
     } while (now + 1.0 <= deadline);
@@ -143,24 +144,34 @@ class BrowserHost final : public WebHost {
     return closing_ ? *closing_ : textScreen_.frame();
   }
 
-  // Draws the frame into the canvas when it differs from the one drawn last.
+  // Draws into the canvas the rows of the frame that differ from the ones drawn last. The
+  // frame's count of changes spares the comparison while the game draws nothing.
   void present() {
     const IndexedFrame& frame = shown();
-    if (frame.width == presented_.width && frame.height == presented_.height &&
-        frame.palette == presented_.palette && frame.pixels == presented_.pixels) {
+    if (&frame == presentedFrame_ && frame.changes == presentedChanges_) {
       return;
     }
-    presented_ = frame;
-    const std::array<std::uint32_t, 256> rgb = paletteToRgb(frame.palette);
+    presentedFrame_ = &frame;
+    presentedChanges_ = frame.changes;
+    const RowSpan rows = changedRows(presented_, frame);
+    if (rows.empty()) {
+      return;
+    }
+    if (frame.palette != presented_.palette) {
+      rgb_ = paletteToRgb(frame.palette);
+    }
+    const auto width = static_cast<std::size_t>(frame.width);
     rgba_.resize(frame.pixels.size() * 4);
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-      const std::uint32_t colour = rgb[frame.pixels[i]];
+    for (std::size_t i = static_cast<std::size_t>(rows.first) * width;
+         i < static_cast<std::size_t>(rows.end) * width; ++i) {
+      const std::uint32_t colour = rgb_[frame.pixels[i]];
       rgba_[i * 4] = static_cast<std::uint8_t>(colour >> 16);
       rgba_[i * 4 + 1] = static_cast<std::uint8_t>(colour >> 8);
       rgba_[i * 4 + 2] = static_cast<std::uint8_t>(colour);
       rgba_[i * 4 + 3] = 0xff;
     }
-    duomazePresent(rgba_.data(), frame.width, frame.height);
+    presented_ = frame;
+    duomazePresent(rgba_.data(), frame.width, frame.height, rows.first, rows.end);
   }
 
   // Hands the keyboard events the page queued to the key mapping, one browser event at a time.
@@ -184,7 +195,11 @@ class BrowserHost final : public WebHost {
   TextScreen textScreen_;
   const IndexedFrame* graphics_ = nullptr;
   std::optional<IndexedFrame> closing_;
+  // What the canvas shows, and which frame at which count of its changes it was taken from.
   IndexedFrame presented_;
+  const IndexedFrame* presentedFrame_ = nullptr;
+  std::uint64_t presentedChanges_ = 0;
+  std::array<std::uint32_t, 256> rgb_ = paletteToRgb(Palette{});
   std::vector<std::uint8_t> rgba_;
   KeyTranslator translator_;
   Milliseconds lastDeadline_ = 0;

@@ -35,7 +35,7 @@ void paintFloorAtOnce(Services& services) {
   ScreenState& screen = services.screen;
   runDrawString(screen, std::string_view(kFloorString).substr(0, 7));  // the moves: "bl5 bd5"
   screen.drawStringColour = kFloorColour;
-  std::ranges::fill(screen.frame.pixels, kFloorColour);
+  std::fill(screen.frame.pixels.begin(), screen.frame.pixels.end(), kFloorColour);
   screen.frame.markChanged();
 }
 

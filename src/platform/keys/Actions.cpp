@@ -79,9 +79,10 @@ Action moveAction(int player, Direction direction) {
 }
 
 bool isPlayKeyString(std::string_view keyString) {
-  return std::ranges::any_of(allActions(),
-                             [&](Action action) { return actionKeyString(action) == keyString; }) ||
-         std::ranges::find(kOtherPlayKeyStrings, keyString) != kOtherPlayKeyStrings.end();
+  return std::any_of(allActions().begin(), allActions().end(),
+                     [&](Action action) { return actionKeyString(action) == keyString; }) ||
+         std::find(kOtherPlayKeyStrings.begin(), kOtherPlayKeyStrings.end(), keyString) !=
+             kOtherPlayKeyStrings.end();
 }
 
 }  // namespace duomaze

@@ -11,7 +11,8 @@ namespace duomaze {
 
 // Names in the key file are ASCII; other bytes compare exactly.
 [[nodiscard]] constexpr bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
 }  // namespace duomaze

@@ -6,7 +6,8 @@
 namespace duomaze {
 
 std::optional<Action> KeyBindings::actionOf(KeyCode key) const {
-  const auto found = std::ranges::find(bindings_, key, &std::pair<KeyCode, Action>::first);
+  const auto found = std::find_if(bindings_.begin(), bindings_.end(),
+                                  [&](const auto& binding) { return binding.first == key; });
   if (found == bindings_.end()) {
     return std::nullopt;
   }
@@ -33,8 +34,8 @@ void KeyBindings::unbindAction(Action action) {
 }
 
 bool operator==(const KeyBindings& a, const KeyBindings& b) {
-  return std::ranges::all_of(allActions(),
-                             [&](Action action) { return a.keysOf(action) == b.keysOf(action); });
+  return std::all_of(allActions().begin(), allActions().end(),
+                     [&](Action action) { return a.keysOf(action) == b.keysOf(action); });
 }
 
 namespace {

@@ -17,7 +17,7 @@ void KeyBufferMirror::polled() {
 }
 
 bool KeyBufferMirror::waiting(Source source) const {
-  return std::ranges::find(sources_, source) != sources_.end();
+  return std::find(sources_.begin(), sources_.end(), source) != sources_.end();
 }
 
 void MirroredSink::keyPressed(std::string_view keyString) {

@@ -16,7 +16,7 @@ constexpr std::array<Direction, 8> kSectors = {
     Direction::Left,  Direction::DownLeft, Direction::Down, Direction::DownRight};
 
 double sectorCentre(Direction direction) {
-  const auto at = std::ranges::find(kSectors, direction);
+  const auto at = std::find(kSectors.begin(), kSectors.end(), direction);
   return kSectorDegrees * static_cast<double>(at - kSectors.begin());
 }
 
@@ -52,7 +52,8 @@ std::optional<int> PadTranslator::join(PadId pad) {
   Pad joined;
   joined.id = pad;
   for (int player = 0; player < kPlayers; ++player) {
-    if (std::ranges::none_of(pads_, [&](const Pad& other) { return other.player == player; })) {
+    if (std::none_of(pads_.begin(), pads_.end(),
+                     [&](const Pad& other) { return other.player == player; })) {
       joined.player = player;
       break;
     }
@@ -62,7 +63,8 @@ std::optional<int> PadTranslator::join(PadId pad) {
 }
 
 std::optional<int> PadTranslator::leave(PadId pad) {
-  const auto found = std::ranges::find(pads_, pad, &Pad::id);
+  const auto found =
+      std::find_if(pads_.begin(), pads_.end(), [&](const Pad& known) { return known.id == pad; });
   if (found == pads_.end()) {
     return std::nullopt;
   }
@@ -72,7 +74,8 @@ std::optional<int> PadTranslator::leave(PadId pad) {
 }
 
 PadTranslator::Pad* PadTranslator::find(PadId pad) {
-  const auto found = std::ranges::find(pads_, pad, &Pad::id);
+  const auto found =
+      std::find_if(pads_.begin(), pads_.end(), [&](const Pad& known) { return known.id == pad; });
   return found == pads_.end() ? nullptr : &*found;
 }
 

@@ -53,6 +53,7 @@ class SdlHost final : public DesktopHost {
  private:
   [[nodiscard]] bool inWindow() const { return options_.console == ConsolePlace::Window; }
   void openWindow();
+  void startPads();
   // Takes the window's events and shows the frame when it changed and a display frame is due.
   WindowEvents tick(KeySink* keys);
   void presentNow();
@@ -93,6 +94,8 @@ SdlHost::SdlHost(DesktopOptions options)
     openWindow();
     frame_ = &text_.frame();
     presentNow();
+    // After the first frame: looking for pads can take longer than opening the window.
+    startPads();
   }
 }
 
@@ -101,12 +104,6 @@ void SdlHost::openWindow() {
   if (options_.keys) {
     window_->setKeyBindings(*options_.keys);
   }
-  // Who a pad plays shows in the title too, for a game started from a menu, without a terminal.
-  pads_ = std::make_unique<SdlPads>([this](const std::string& line) {
-    console_.writeError("duomaze: " + line + "\n");
-    window_->setTitle(std::string(kTitle) + " - " + line);
-    titleReset_ = PacingClock::now() + kTitleNoticeTime;
-  });
   frameShow_.emplace([this](const IndexedFrame& frame) { return window_->present(frame); },
                      [this](std::string_view report) { console_.writeError(report); });
   if (options_.fullScreen) {
@@ -115,6 +112,15 @@ void SdlHost::openWindow() {
       console_.writeError("duomaze: " + warning + "\n");
     }
   }
+}
+
+void SdlHost::startPads() {
+  // Who a pad plays shows in the title too, for a game started from a menu, without a terminal.
+  pads_ = std::make_unique<SdlPads>([this](const std::string& line) {
+    console_.writeError("duomaze: " + line + "\n");
+    window_->setTitle(std::string(kTitle) + " - " + line);
+    titleReset_ = PacingClock::now() + kTitleNoticeTime;
+  });
 }
 
 WindowEvents SdlHost::tick(KeySink* keys) {
@@ -260,13 +266,17 @@ std::optional<std::string> SdlHost::typeInWindow(std::optional<std::string> type
 }
 
 void SdlHost::showGraphics(const IndexedFrame& frame) {
-  if (!window_) {
+  const bool opening = !window_;
+  if (opening) {
     openWindow();
   }
   frame_ = &frame;
   lastFrame_.reset();
   setPlaying(true);
   presentNow();
+  if (opening) {
+    startPads();
+  }
 }
 
 void SdlHost::showStartupConsole() {

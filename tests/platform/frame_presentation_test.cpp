@@ -50,8 +50,17 @@ TEST(FramePresentationTest, ChangedRowsSpanTheFirstToTheLastDifferingRow) {
       {"nothing", [](IndexedFrame&) {}, {}},
       {"the first pixel", [](IndexedFrame& f) { f.at(0, 0) = 1; }, {0, 1}},
       {"the last pixel", [](IndexedFrame& f) { f.at(3, 4) = 1; }, {4, 5}},
-      {"two rows apart", [](IndexedFrame& f) { f.at(3, 1) = 2; f.at(0, 3) = 2; }, {1, 4}},
-      {"the palette", [](IndexedFrame& f) { f.palette[9] = {1, 2, 3}; }, {0, 5}},
+      {"two rows apart",
+       [](IndexedFrame& f) {
+         f.at(3, 1) = 2;
+         f.at(0, 3) = 2;
+       },
+       {1, 4}},
+      {"the palette",
+       [](IndexedFrame& f) {
+         f.palette[9] = {1, 2, 3};
+       },
+       {0, 5}},
       {"the size",
        [](IndexedFrame& f) {
          f.height = 6;

@@ -32,8 +32,8 @@ void convertFrame(const IndexedFrame& frame, std::span<std::uint32_t> out, int p
 }
 
 RowSpan changedRows(const IndexedFrame& shown, const IndexedFrame& next) {
-  if (shown.width != next.width || shown.height != next.height ||
-      shown.palette != next.palette || shown.pixels.size() != next.pixels.size()) {
+  if (shown.width != next.width || shown.height != next.height || shown.palette != next.palette ||
+      shown.pixels.size() != next.pixels.size()) {
     return {0, next.height};
   }
   const auto width = static_cast<std::size_t>(next.width);

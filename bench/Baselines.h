@@ -3,10 +3,10 @@
 // Baselines measured in the same run as the benchmarks, so that a benchmark can be reported as
 // a multiple of a plain memory operation and survive a noisy machine.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 

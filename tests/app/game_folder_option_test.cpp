@@ -9,6 +9,7 @@ namespace {
 ParsedAppCommandLine parse(std::vector<std::string> words) {
   words.insert(words.begin(), "duomaze");
   std::vector<const char*> argv;
+  argv.reserve(words.size());
   for (const std::string& word : words) {
     argv.push_back(word.c_str());
   }

@@ -90,6 +90,7 @@ TEST(FrameChangesTest, EveryChangeOfThePictureMovesTheCounter) {
   std::mt19937 random(3);
   std::uniform_int_distribution<std::size_t> pick(0, moves.size() - 1);
   std::vector<std::string> keys;
+  keys.reserve(3001);
   for (int i = 0; i < 3000; ++i) {
     keys.push_back(moves[pick(random)]);
   }

@@ -1,9 +1,9 @@
 #include "platform/sdl/DeadlineSleep.h"
 
 #include <sys/prctl.h>
-#include <time.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace duomaze {
 

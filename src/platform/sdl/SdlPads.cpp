@@ -83,6 +83,10 @@ SdlPads::~SdlPads() {
   }
 }
 
+bool SdlPads::anyPlugged() const {
+  return parts_->started && SDL_NumJoysticks() > 0;
+}
+
 void SdlPads::look(PadOutput* out) {
   Parts& parts = *parts_;
   if (!parts.started) {

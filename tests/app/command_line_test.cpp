@@ -5,22 +5,15 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "support/AppCommandLine.h"
 
 namespace duomaze {
 namespace {
 
-ParsedAppCommandLine parse(std::vector<std::string> words) {
-  words.insert(words.begin(), "duomaze");
-  std::vector<const char*> argv;
-  argv.reserve(words.size());
-  for (const std::string& word : words) {
-    argv.push_back(word.c_str());
-  }
-  return parseAppCommandLine(static_cast<int>(argv.size()), argv.data());
-}
+using testing_support::parseApp;
 
 TEST(CommandLine, WithoutOptionsTheConsoleIsInTheWindowAndTheGameRunsHere) {
-  const ParsedAppCommandLine parsed = parse({});
+  const ParsedAppCommandLine parsed = parseApp({});
   ASSERT_TRUE(parsed.options);
   EXPECT_TRUE(parsed.options->consoleInWindow);
   EXPECT_FALSE(parsed.options->speed);
@@ -30,8 +23,8 @@ TEST(CommandLine, WithoutOptionsTheConsoleIsInTheWindowAndTheGameRunsHere) {
 
 TEST(CommandLine, TakesEveryOption) {
   const ParsedAppCommandLine parsed =
-      parse({"--speed", "12abc\\n5", "--dir", "/", "--fullscreen", "--exit-at-once", "--console",
-             "terminal", "--record", "r.keys", "--trace", "t.jsonl"});
+      parseApp({"--speed", "12abc\\n5", "--dir", "/", "--fullscreen", "--exit-at-once", "--console",
+                "terminal", "--record", "r.keys", "--trace", "t.jsonl"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const AppOptions& options = *parsed.options;
   EXPECT_EQ(options.speed, std::optional<std::string>("12abc\\n5"));
@@ -45,11 +38,11 @@ TEST(CommandLine, TakesEveryOption) {
 
 TEST(CommandLine, HelpAndVersionArePrintedInsteadOfAGame) {
   for (const char* option : {"--help", "--version"}) {
-    const ParsedAppCommandLine parsed = parse({option});
+    const ParsedAppCommandLine parsed = parseApp({option});
     EXPECT_FALSE(parsed.options) << option;
     EXPECT_NE(parsed.printText.find("duomaze"), std::string::npos) << option;
   }
-  EXPECT_NE(parse({"--help"}).printText.find("--exit-at-once"), std::string::npos);
+  EXPECT_NE(parseApp({"--help"}).printText.find("--exit-at-once"), std::string::npos);
 }
 
 TEST(CommandLine, AnUnusableOptionGivesOneLineNamingItAndPointingToHelp) {
@@ -62,7 +55,7 @@ TEST(CommandLine, AnUnusableOptionGivesOneLineNamingItAndPointingToHelp) {
       {{"--record"}, "--record"},
   };
   for (const auto& [words, named] : cases) {
-    const ParsedAppCommandLine parsed = parse(words);
+    const ParsedAppCommandLine parsed = parseApp(words);
     EXPECT_FALSE(parsed.options) << named;
     EXPECT_NE(parsed.error.find(named), std::string::npos) << parsed.error;
     EXPECT_NE(parsed.error.find("--help"), std::string::npos) << parsed.error;

@@ -31,9 +31,9 @@ constexpr std::chrono::seconds kTitleNoticeTime{2};
 // second display connection, whose message can reach the window after it was closed and make
 // Xlib end the program.
 constexpr std::chrono::milliseconds kPollInterval{5};
-// A signal interrupts SDL's wait for window events but does not end it, so that the wait is
-// cut into slices of this length to look at the signals.
-constexpr std::chrono::milliseconds kSignalLookInterval{100};
+// How often a long delay wakes to take the window's events (exposure, resizing, the close
+// button) and to look at the signals. Keys wait for the game's next poll in any case.
+constexpr std::chrono::milliseconds kWindowLookInterval{50};
 
 class SdlHost final : public DesktopHost {
  public:
@@ -305,23 +305,17 @@ void SdlHost::spendDelaySteps(std::uint64_t steps, KeySink& keys) {
       return;
     }
     // Awake for a changed frame as soon as it may be shown, for a notice in the title that
-    // ends, and for the window's events as they come; otherwise asleep, never spinning. Pads
-    // cannot be waited for: with one plugged in, wake once a display frame to read it.
-    PacingClock::time_point wake = deadline;
+    // ends, and now and then for the window's events; otherwise asleep, never spinning. A
+    // plugged-in pad is read once a display frame, for its repeats.
+    PacingClock::time_point wake =
+        std::min(deadline, now + (pads_->anyPlugged() ? kFrameInterval : kWindowLookInterval));
     if (framePending()) {
       wake = std::min(wake, presents_.earliest());
     }
     if (titleReset_) {
       wake = std::min(wake, *titleReset_);
     }
-    if (pads_->anyPlugged()) {
-      sleepUntil(std::min(wake, now + kFrameInterval));
-    } else {
-      wake = std::min(wake, now + kSignalLookInterval);
-      if (!window_->waitForEvent(wake - now)) {
-        sleepUntil(wake);
-      }
-    }
+    sleepUntil(wake);
     tick(&keys);
   }
 }

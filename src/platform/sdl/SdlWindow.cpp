@@ -191,16 +191,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open() {
   return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(parts)));
 }
 
-bool SdlWindow::waitForEvent(std::chrono::nanoseconds longest) {
-  const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count();
-  if (milliseconds <= 0) {
-    return false;
-  }
-  // With no event pointer SDL leaves the event in its queue.
-  return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::int64_t>(
-                                           milliseconds, std::numeric_limits<int>::max()))) == 1;
-}
-
 WindowEvents SdlWindow::takeEvents(KeySink* keys) {
   WindowEvents events;
   SDL_Event event;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -34,9 +33,6 @@ class SdlWindow {
 
   // Takes every waiting event; key presses go to `keys`, or nowhere when it is null.
   WindowEvents takeEvents(KeySink* keys);
-  // Blocks until the window has an event waiting, or for `longest` rounded down to whole
-  // milliseconds; the event stays for takeEvents. Returns whether one is waiting.
-  bool waitForEvent(std::chrono::nanoseconds longest);
   // Drops the key events that are waiting, so that only keys pressed from now on count.
   void dropWaitingKeys();
   // Shows the frame, unless it is the one already on show and the window needs no repaint.

@@ -29,8 +29,9 @@ constexpr const char* kTitle = "duomaze";
 constexpr std::chrono::seconds kTitleNoticeTime{2};
 // Waiting loops poll rather than wait for events: SDL's event wait wakes itself through a
 // second display connection, whose message can reach the window after it was closed and make
-// Xlib end the program.
-constexpr std::chrono::milliseconds kPollInterval{5};
+// Xlib end the program. About a display frame: what is typed shows no later than the next
+// frame could show it.
+constexpr std::chrono::milliseconds kPollInterval{16};
 // How often a long delay wakes to take the window's events (exposure, resizing, the close
 // button) and to look at the signals. Keys wait for the game's next poll in any case.
 constexpr std::chrono::milliseconds kWindowLookInterval{50};

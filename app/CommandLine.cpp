@@ -2,8 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "platform/folder/GameFolder.h"
-#include "platform/keys/KeyBindings.h"
+#include "input/KeyBindings.h"
+#include "install/GameFolder.h"
 
 namespace duomaze {
 

@@ -7,8 +7,8 @@
 
 #include "Baselines.h"
 #include "game/FrameLoop.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "maze/LoadLevel.h"
-#include "platform/headless/HeadlessHost.h"
 #include "render/DrawLevel.h"
 #include "render/Figures.h"
 #include "render/Tiles.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/sdl/SdlHost.h"
+#include "hosts/sdl/SdlHost.h"
 
 namespace {
 

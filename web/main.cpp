@@ -6,7 +6,7 @@
 
 #include "game/GameObserver.h"
 #include "game/RunGame.h"
-#include "platform/web/WebHost.h"
+#include "hosts/web/WebHost.h"
 #include "screen/Services.h"
 
 int main() {

@@ -5,7 +5,7 @@
 
 #include "game/HandleKey.h"
 #include "game/MoveMonster.h"
-#include "platform/keys/KeyStrings.h"
+#include "input/KeyStrings.h"
 #include "screen/TextOutput.h"
 
 namespace duomaze {

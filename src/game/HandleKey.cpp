@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "platform/keys/KeyStrings.h"
+#include "input/KeyStrings.h"
 #include "render/Figures.h"
 #include "render/Tiles.h"
 

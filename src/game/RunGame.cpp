@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "game/FrameLoop.h"
+#include "input/KeyStrings.h"
 #include "maze/LoadLevel.h"
 #include "picture/ShowPicture.h"
-#include "platform/keys/KeyStrings.h"
 #include "render/DrawLevel.h"
 #include "screen/Graphics.h"
 #include "screen/ProgramEnd.h"

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <sstream>
 
-#include "platform/keys/KeyStrings.h"
+#include "input/KeyStrings.h"
 
 namespace duomaze {
 

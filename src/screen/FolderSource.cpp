@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "platform/folder/FileNameMatch.h"
+#include "screen/FileNameMatch.h"
 #include "screen/FileSource.h"
 #include "screen/RuntimeError.h"
 

@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "platform/Host.h"
+#include "host/Host.h"
 
 namespace duomaze {
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/keys/KeysConfig.h"
-#include "platform/sdl/SdlHost.h"
+#include "hosts/sdl/SdlHost.h"
+#include "input/KeysConfig.h"
 
 namespace duomaze {
 namespace {

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "game/FrameLoop.h"
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "render/DrawLevel.h"
 #include "screen/Graphics.h"
 

@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "game/RunGame.h"
-#include "platform/headless/HeadlessHost.h"
-#include "platform/text/Cp437.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "record/KeyRecorder.h"
 #include "record/TraceWriter.h"
 #include "replay/ReplayObserver.h"
@@ -23,6 +22,7 @@
 #include "support/FrameHash.h"
 #include "support/Replay.h"
 #include "support/TempFolder.h"
+#include "textmode/Cp437.h"
 
 namespace duomaze {
 namespace {

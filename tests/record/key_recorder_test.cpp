@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "game/RunGame.h"
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "record/KeyRecorder.h"
 #include "record/KeyScript.h"
 #include "record/TraceWriter.h"

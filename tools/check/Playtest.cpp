@@ -5,8 +5,8 @@
 #include "check/CheckLevel.h"
 #include "check/ScriptedPlayers.h"
 #include "game/FrameLoop.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "maze/FigureStarts.h"
-#include "platform/headless/HeadlessHost.h"
 #include "screen/Graphics.h"
 #include "screen/RuntimeError.h"
 

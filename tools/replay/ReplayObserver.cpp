@@ -1,6 +1,6 @@
 #include "replay/ReplayObserver.h"
 
-#include "platform/png/PngWriter.h"
+#include "hosts/shared/PngWriter.h"
 
 namespace duomaze {
 

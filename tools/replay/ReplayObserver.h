@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/GameObserver.h"
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "replay/ReplayOptions.h"
 #include "screen/Services.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/folder/GameFolder.h"
+#include "install/GameFolder.h"
 
 namespace duomaze {
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,14 +9,22 @@
 
 namespace duomaze {
 
-// The game's keyboard buffer holds this many presses; further presses are dropped until the
-// game polls.
-inline constexpr std::size_t kKeyBufferCapacity = 15;
+// Who gave a key press: the keyboard, or a pad by the number its host gave it.
+using PressSource = std::int32_t;
+inline constexpr PressSource kKeyboardPress = -1;
 
 // Receives key presses as key strings: one character, or code 0 and a PC scan code.
 class KeySink {
  public:
   virtual void keyPressed(std::string_view keyString) = 0;
+  // A press that a source other than the keyboard gave; a sink that keeps presses notes whose
+  // it is.
+  virtual void keyPressedBy(std::string_view keyString, PressSource /*source*/) {
+    keyPressed(keyString);
+  }
+  // Whether a press of the source still waits to be taken; a pad holds back its repeats while
+  // one does. A sink that keeps no presses has none waiting.
+  [[nodiscard]] virtual bool waiting(PressSource /*source*/) const { return false; }
 
  protected:
   ~KeySink() = default;

@@ -16,6 +16,13 @@ struct PaletteEntry {
 
 using Palette = std::array<PaletteEntry, 256>;
 
+// A 6-bit DAC component at 8 bits, v * 255 / 63 rounded: the one rule by which every picture
+// that leaves the program (a screen, a PNG or PCX file) shows the palette. 63 is odd, so no
+// value falls on a half: adding 31 before dividing rounds to nearest.
+[[nodiscard]] constexpr std::uint8_t componentTo8Bit(std::uint8_t sixBit) {
+  return static_cast<std::uint8_t>((sixBit * 255 + 31) / 63);
+}
+
 // The picture a graphics mode shows: one palette index per pixel, rows top to bottom.
 // The screen services own and write it; a host only reads it to present it.
 struct IndexedFrame {

@@ -4,45 +4,33 @@
 #include <cstddef>
 
 #include "input/AsciiCase.h"
-#include "input/KeyStrings.h"
+#include "input/KeyTable.h"
 
 namespace duomaze {
 namespace {
 
-struct ActionInfo {
-  std::string_view name;
-  // Player 1 moves as the cursor keys do where the cursor block has the direction, as the
-  // keypad digits do for the diagonals; player 2 moves as its letters do.
-  std::string_view keyString;
+constexpr std::array<std::string_view, kActionCount> kActionNames = {
+    "p1-up",        "p1-down",       "p1-left",      "p1-right",      "p1-up-left", "p1-up-right",
+    "p1-down-left", "p1-down-right", "p2-up",        "p2-down",       "p2-left",    "p2-right",
+    "p2-up-left",   "p2-up-right",   "p2-down-left", "p2-down-right", "give-up",
 };
 
-constexpr std::array<ActionInfo, kActionCount> kActionInfo = {{
-    {"p1-up", keys::kUp},
-    {"p1-down", keys::kDown},
-    {"p1-left", keys::kLeft},
-    {"p1-right", keys::kRight},
-    {"p1-up-left", "7"},
-    {"p1-up-right", "9"},
-    {"p1-down-left", "1"},
-    {"p1-down-right", "3"},
-    {"p2-up", "w"},
-    {"p2-down", "x"},
-    {"p2-left", "a"},
-    {"p2-right", "d"},
-    {"p2-up-left", "q"},
-    {"p2-up-right", "e"},
-    {"p2-down-left", "y"},
-    {"p2-down-right", "c"},
-    {"give-up", keys::kEscape},
-}};
+// The step of each direction, in the order of the actions of one player.
+constexpr std::array<std::array<int, 2>, 8> kDirectionSteps = {
+    {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
+constexpr int kActionsPerPlayer = 8;
 
-// The key strings the game moves a player by that no action gives: the second key of each
-// direction that has two.
-constexpr std::array<std::string_view, 6> kOtherPlayKeyStrings = {"8", "2", "5", "4", "6", "s"};
-
-const ActionInfo& infoOf(Action action) {
-  return kActionInfo[static_cast<std::size_t>(action)];
-}
+// Each move gives the game's own key for the step (the first of two, where it has two); giving
+// up gives Escape.
+constexpr std::array<std::string_view, kActionCount> kActionKeyStrings = [] {
+  std::array<std::string_view, kActionCount> keyStrings{};
+  for (std::size_t i = 0; i + 1 < kActionCount; ++i) {
+    const auto& step = kDirectionSteps[i % kActionsPerPlayer];
+    keyStrings[i] = *firstKeyForStep(static_cast<int>(i) / kActionsPerPlayer, step[0], step[1]);
+  }
+  keyStrings[kActionCount - 1] = kGiveUpKey;
+  return keyStrings;
+}();
 
 }  // namespace
 
@@ -57,7 +45,7 @@ const std::array<Action, kActionCount>& allActions() {
 }
 
 std::string_view actionName(Action action) {
-  return infoOf(action).name;
+  return kActionNames[static_cast<std::size_t>(action)];
 }
 
 std::optional<Action> actionNamed(std::string_view name) {
@@ -70,7 +58,7 @@ std::optional<Action> actionNamed(std::string_view name) {
 }
 
 std::string_view actionKeyString(Action action) {
-  return infoOf(action).keyString;
+  return kActionKeyStrings[static_cast<std::size_t>(action)];
 }
 
 Action moveAction(int player, Direction direction) {
@@ -79,10 +67,9 @@ Action moveAction(int player, Direction direction) {
 }
 
 bool isPlayKeyString(std::string_view keyString) {
-  return std::any_of(allActions().begin(), allActions().end(),
-                     [&](Action action) { return actionKeyString(action) == keyString; }) ||
-         std::find(kOtherPlayKeyStrings.begin(), kOtherPlayKeyStrings.end(), keyString) !=
-             kOtherPlayKeyStrings.end();
+  return keyString == kGiveUpKey ||
+         std::any_of(kKeyTable.begin(), kKeyTable.end(),
+                     [&](const KeyStep& step) { return step.keyString == keyString; });
 }
 
 }  // namespace duomaze

@@ -79,7 +79,7 @@ PadTranslator::Pad* PadTranslator::find(PadId pad) {
   return found == pads_.end() ? nullptr : &*found;
 }
 
-void PadTranslator::button(PadId id, PadButton which, bool down, PadTime now, PadOutput* out) {
+void PadTranslator::button(PadId id, PadButton which, bool down, PadTime now, KeySink* out) {
   Pad* pad = find(id);
   if (pad == nullptr) {
     return;
@@ -98,7 +98,7 @@ void PadTranslator::button(PadId id, PadButton which, bool down, PadTime now, Pa
   update(*pad, now, out);
 }
 
-void PadTranslator::stick(PadId id, int x, int y, PadTime now, PadOutput* out) {
+void PadTranslator::stick(PadId id, int x, int y, PadTime now, KeySink* out) {
   Pad* pad = find(id);
   if (pad == nullptr) {
     return;
@@ -126,7 +126,7 @@ Direction PadTranslator::stickDirectionOf(const Pad& pad) const {
   return kSectors[static_cast<std::size_t>((sector + 8) % 8)];
 }
 
-void PadTranslator::update(Pad& pad, PadTime now, PadOutput* out) {
+void PadTranslator::update(Pad& pad, PadTime now, KeySink* out) {
   const Direction fromDpad = dpadDirection(pad.dpad);
   const Direction direction = fromDpad != Direction::None ? fromDpad : pad.stickDirection;
   if (direction == pad.direction) {
@@ -140,7 +140,7 @@ void PadTranslator::update(Pad& pad, PadTime now, PadOutput* out) {
   }
 }
 
-void PadTranslator::tick(PadTime now, PadOutput* out) {
+void PadTranslator::tick(PadTime now, KeySink* out) {
   for (Pad& pad : pads_) {
     if (!pad.player) {
       continue;
@@ -153,7 +153,7 @@ void PadTranslator::tick(PadTime now, PadOutput* out) {
       }
     }
     if (pad.direction != Direction::None && now >= pad.nextRepeat && out != nullptr &&
-        !out->mirror.waiting(pad.id)) {
+        !out->waiting(pad.id)) {
       give(pad, moveAction(*pad.player, pad.direction), *out);
       // A repeat held back by a waiting press goes in when the game takes that one; the next
       // keeps the steady rate from there instead of catching up.
@@ -162,8 +162,8 @@ void PadTranslator::tick(PadTime now, PadOutput* out) {
   }
 }
 
-void PadTranslator::give(const Pad& pad, Action action, PadOutput& out) {
-  MirroredSink(out.buffer, out.mirror, pad.id).keyPressed(actionKeyString(action));
+void PadTranslator::give(const Pad& pad, Action action, KeySink& out) {
+  out.keyPressedBy(actionKeyString(action), pad.id);
 }
 
 }  // namespace duomaze

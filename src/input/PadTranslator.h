@@ -8,7 +8,6 @@
 
 #include "host/Host.h"
 #include "input/Actions.h"
-#include "input/KeyBufferMirror.h"
 
 namespace duomaze {
 
@@ -37,12 +36,6 @@ struct PadSettings {
   double sectorHysteresis = 7.5;
 };
 
-// Where a pad's presses go: the game's keyboard buffer, and the mirror that follows it.
-struct PadOutput {
-  KeySink& buffer;
-  KeyBufferMirror& mirror;
-};
-
 // Turns the pads' buttons and left sticks into the key strings of the player each pad plays.
 // Pads play players in the order they join, the first player 1, the next player 2; a pad that
 // leaves frees its player for the next pad to join; a third pad plays nobody.
@@ -61,11 +54,11 @@ class PadTranslator {
 
   // With `out` null the pad's state follows the event but no press is given (the game is not
   // in play).
-  void button(PadId id, PadButton which, bool down, PadTime now, PadOutput* out);
+  void button(PadId id, PadButton which, bool down, PadTime now, KeySink* out);
   // Where the left stick stands, each axis -32768 (left, up) to 32767 (right, down).
-  void stick(PadId id, int x, int y, PadTime now, PadOutput* out);
+  void stick(PadId id, int x, int y, PadTime now, KeySink* out);
   // Gives the repeats and the giving up that are due by `now`.
-  void tick(PadTime now, PadOutput* out);
+  void tick(PadTime now, KeySink* out);
 
  private:
   struct Pad {
@@ -82,9 +75,9 @@ class PadTranslator {
   };
 
   Pad* find(PadId pad);
-  void update(Pad& pad, PadTime now, PadOutput* out);
+  void update(Pad& pad, PadTime now, KeySink* out);
   [[nodiscard]] Direction stickDirectionOf(const Pad& pad) const;
-  static void give(const Pad& pad, Action action, PadOutput& out);
+  static void give(const Pad& pad, Action action, KeySink& out);
 
   PadSettings settings_;
   std::vector<Pad> pads_;

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "game/HandleKey.h"
 #include "input/KeyStrings.h"
+#include "input/KeyTable.h"
 
 namespace duomaze {
 namespace {
@@ -34,7 +34,7 @@ TEST(ActionsTest, EachMoveIsTheGamesKeyForItsStep) {
     }
     const Step expected = stepOf(action);
     int rows = 0;
-    for (const KeyStep& step : keyTable()) {
+    for (const KeyStep& step : kKeyTable) {
       if (step.keyString == actionKeyString(action)) {
         ++rows;
         EXPECT_EQ(step.player, expected.player) << actionName(action);
@@ -49,7 +49,7 @@ TEST(ActionsTest, EachMoveIsTheGamesKeyForItsStep) {
 
 TEST(ActionsTest, PlayKeyStringsAreTheGamesKeysAndEscape) {
   EXPECT_TRUE(isPlayKeyString(keys::kEscape));
-  for (const KeyStep& step : keyTable()) {
+  for (const KeyStep& step : kKeyTable) {
     EXPECT_TRUE(isPlayKeyString(step.keyString));
   }
   for (const std::string_view other : {"W", "z", "0", "\r", "", " "}) {

@@ -18,17 +18,25 @@ std::string ext(int scanCode) {
   return std::string{'\0', static_cast<char>(scanCode)};
 }
 
+// A buffer that keeps every press and never gives one up: a pad's press, once given, waits.
 struct Recorder final : KeySink {
   void keyPressed(std::string_view keyString) override { presses.emplace_back(keyString); }
+  void keyPressedBy(std::string_view keyString, PressSource source) override {
+    keyPressed(keyString);
+    sources.push_back(source);
+  }
+  [[nodiscard]] bool waiting(PressSource source) const override {
+    return std::find(sources.begin(), sources.end(), source) != sources.end();
+  }
   std::vector<std::string> presses;
+  std::vector<PressSource> sources;
 };
 
 // A pad and the buffer its presses go to.
 struct Rig {
   PadTranslator pads;
   Recorder keys;
-  KeyBufferMirror mirror;
-  PadOutput out{keys, mirror};
+  Recorder& out = keys;
 
   void stick(PadId pad, int x, int y, int at = 0) { pads.stick(pad, x, y, milliseconds(at), &out); }
 };
@@ -188,9 +196,8 @@ struct Players {
 Play play(int passMs, int holdMs, int lengthMs, Players players) {
   PadTranslator pads;
   KeyboardBuffer buffer;
-  KeyBufferMirror mirror;
-  PadOutput out{buffer, mirror};
-  MirroredSink keyboard(buffer, mirror, KeyBufferMirror::kKeyboard);
+  KeyboardBuffer& keyboard = buffer;
+  KeyboardBuffer& out = buffer;
   pads.join(1);
   Play result;
   int nextKeyRepeat = 0;
@@ -215,7 +222,6 @@ Play play(int passMs, int holdMs, int lengthMs, Players players) {
     result.mostPadPressesWaiting = std::max(result.mostPadPressesWaiting, padWaiting);
     if (now % passMs == passMs - 1) {
       const std::string taken = buffer.take();
-      mirror.polled();
       if (taken == ext(72)) {
         result.padMoves.push_back(now);
       } else if (taken == "8") {

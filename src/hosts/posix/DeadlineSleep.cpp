@@ -27,15 +27,4 @@ void sleepUntil(PacingClock::time_point deadline) {
   }
 }
 
-PacingClock::time_point DelaySchedule::deadlineFor(PacingClock::time_point now,
-                                                   PacingClock::duration length) {
-  PacingClock::time_point deadline = now + length;
-  if (length > PacingClock::duration::zero() && lastDeadline_ &&
-      now - *lastDeadline_ <= length + kCatchUpLimit) {
-    deadline = *lastDeadline_ + length;
-  }
-  lastDeadline_ = deadline;
-  return deadline;
-}
-
 }  // namespace duomaze

@@ -12,11 +12,10 @@
 #include "hosts/posix/TerminalConsole.h"
 #include "hosts/sdl/SdlPads.h"
 #include "hosts/sdl/SdlWindow.h"
-#include "hosts/shared/DelayPacing.h"
 #include "hosts/shared/FramePresentation.h"
 #include "hosts/shared/PngWriter.h"
+#include "hosts/shared/Schedules.h"
 #include "hosts/shared/ScreenshotFile.h"
-#include "input/KeyBufferMirror.h"
 #include "textmode/Cp437.h"
 #include "textmode/TextScreen.h"
 #include "textmode/TypingSink.h"
@@ -61,7 +60,7 @@ class SdlHost final : public DesktopHost {
   // Takes the window's events and shows the frame when it changed and a display frame is due.
   WindowEvents tick(KeySink* keys);
   void presentNow();
-  // The frame changed since it was last shown, or the window needs repainting.
+  // The frame may have changed since it was last shown, or the window needs repainting.
   [[nodiscard]] bool framePending() const;
   std::optional<std::string> typeInWindow(std::optional<std::string> typedAhead);
   void takeScreenshot();
@@ -75,7 +74,6 @@ class SdlHost final : public DesktopHost {
   std::unique_ptr<SdlPads> pads_;
   // Keys and pads give the game's moves between the graphics mode and the program end.
   bool playing_ = false;
-  KeyBufferMirror keyBuffer_;
   std::optional<FrameShow> frameShow_;
   const IndexedFrame* frame_ = nullptr;
   // The last graphics frame, kept on show after the program end gave back the console.
@@ -85,9 +83,8 @@ class SdlHost final : public DesktopHost {
   std::size_t typedAheadUsed_ = 0;
   PresentSchedule presents_;
   DelaySchedule delays_;
-  // What the window shows: which frame, at which count of its changes.
-  const IndexedFrame* shownFrame_ = nullptr;
-  std::uint64_t shownChanges_ = 0;
+  // What the window shows, and which rows of it the next present draws.
+  FramePresenter presenter_;
   std::optional<PacingClock::time_point> titleReset_;
 };
 
@@ -108,8 +105,11 @@ void SdlHost::openWindow() {
   if (options_.keys) {
     window_->setKeyBindings(*options_.keys);
   }
-  frameShow_.emplace([this](const IndexedFrame& frame) { return window_->present(frame); },
-                     [this](std::string_view report) { console_.writeError(report); });
+  frameShow_.emplace(
+      [this](const IndexedFrame& frame) {
+        return window_->present(frame, presenter_.changedRows(), presenter_.colours());
+      },
+      [this](std::string_view report) { console_.writeError(report); });
   if (options_.fullScreen) {
     const std::string warning = window_->enterFullScreen();
     if (!warning.empty()) {
@@ -134,10 +134,8 @@ WindowEvents SdlHost::tick(KeySink* keys) {
   }
   WindowEvents events;
   if (playing_ && keys != nullptr) {
-    MirroredSink keyboard(*keys, keyBuffer_, KeyBufferMirror::kKeyboard);
-    events = window_->takeEvents(&keyboard);
-    PadOutput pads{*keys, keyBuffer_};
-    pads_->look(&pads);
+    events = window_->takeEvents(keys);
+    pads_->look(keys);
   } else {
     events = window_->takeEvents(keys);
     pads_->look(nullptr);
@@ -165,8 +163,6 @@ WindowEvents SdlHost::tick(KeySink* keys) {
 
 void SdlHost::pumpEvents(KeySink& keys) {
   tick(&keys);
-  // The game's poll takes the oldest press right after this.
-  keyBuffer_.polled();
 }
 
 void SdlHost::setPlaying(bool playing) {
@@ -177,15 +173,17 @@ void SdlHost::setPlaying(bool playing) {
 }
 
 bool SdlHost::framePending() const {
-  return window_ && frame_ != nullptr &&
-         (frame_ != shownFrame_ || frame_->changes != shownChanges_ || window_->needsRepaint());
+  return window_ && frame_ != nullptr && (presenter_.pending(*frame_) || window_->needsRepaint());
 }
 
 void SdlHost::presentNow() {
   if (frameShow_ && frame_ != nullptr) {
-    frameShow_->show(*frame_);
-    shownFrame_ = frame_;
-    shownChanges_ = frame_->changes;
+    if (window_->needsRepaint()) {
+      presenter_.forget();
+    }
+    if (presenter_.update(*frame_)) {
+      frameShow_->show(*frame_);
+    }
   }
   presents_.presented(PacingClock::now());
 }
@@ -256,9 +254,8 @@ std::optional<std::string> SdlHost::typeInWindow(std::optional<std::string> type
   window_->dropWaitingKeys();
   presentNow();
   while (!typing.line) {
-    const std::uint64_t shown = text_.version();
     tick(&typing);
-    if (text_.version() != shown) {
+    if (framePending()) {
       presentNow();
     }
     if (!typing.line) {
@@ -275,6 +272,7 @@ void SdlHost::showGraphics(const IndexedFrame& frame) {
     openWindow();
   }
   frame_ = &frame;
+  presenter_.frameHandedOver();
   lastFrame_.reset();
   setPlaying(true);
   presentNow();

@@ -60,7 +60,7 @@ struct SdlPads::Parts {
 
   void findNewPads();
   void dropLostPads();
-  void readPad(OpenPad& pad, PadTime at, PadOutput* out);
+  void readPad(OpenPad& pad, PadTime at, KeySink* out);
 };
 
 SdlPads::SdlPads(std::function<void(const std::string&)> report)
@@ -87,7 +87,7 @@ bool SdlPads::anyPlugged() const {
   return parts_->started && SDL_NumJoysticks() > 0;
 }
 
-void SdlPads::look(PadOutput* out) {
+void SdlPads::look(KeySink* out) {
   Parts& parts = *parts_;
   if (!parts.started) {
     return;
@@ -145,7 +145,7 @@ void SdlPads::Parts::findNewPads() {
   }
 }
 
-void SdlPads::Parts::readPad(OpenPad& pad, PadTime at, PadOutput* out) {
+void SdlPads::Parts::readPad(OpenPad& pad, PadTime at, KeySink* out) {
   SDL_GameController* controller = pad.controller.get();
   for (std::size_t i = 0; i < kButtons.size(); ++i) {
     const bool down = SDL_GameControllerGetButton(controller, kButtons[i]) != 0;

@@ -23,7 +23,7 @@ class SdlPads {
 
   // Looks at the pads after SDL has pumped its events: joins, leaves, buttons, sticks, and the
   // repeats due by now. With `out` null the pads give no presses (the game is not in play).
-  void look(PadOutput* out);
+  void look(KeySink* out);
   // Whether a joystick of any kind is plugged in.
   [[nodiscard]] bool anyPlugged() const;
 

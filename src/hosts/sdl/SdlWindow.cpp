@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -110,10 +111,7 @@ struct SdlWindow::Parts {
   std::unique_ptr<SDL_Window, WindowDeleter> window{createWindow()};
   KeyTranslator keyTranslator;
   bool needsRepaint = true;
-  // What is on show, to leave an unchanged frame alone.
-  std::vector<std::uint8_t> shownPixels;
-  Palette shownPalette{};
-  int shownFrameWidth = 0;
+  // The surface size the last frame was drawn at: a new one is drawn whole.
   int shownSurfaceWidth = 0;
   int shownSurfaceHeight = 0;
 
@@ -231,7 +229,8 @@ bool SdlWindow::needsRepaint() const {
   return parts_->needsRepaint;
 }
 
-std::string SdlWindow::present(const IndexedFrame& frame) {
+std::string SdlWindow::present(const IndexedFrame& frame, std::span<const RowSpan> changedRows,
+                               const std::array<std::uint32_t, 256>& colours) {
   Parts& parts = *parts_;
   const auto failure = [&parts](const char* what) {
     // What is on show is unknown now: the next call draws the whole frame again.
@@ -247,19 +246,15 @@ std::string SdlWindow::present(const IndexedFrame& frame) {
     return "cannot show the screen: the window's pixels are not 32 bits wide";
   }
   const bool whole = parts.needsRepaint || surface->w != parts.shownSurfaceWidth ||
-                     surface->h != parts.shownSurfaceHeight ||
-                     frame.pixels.size() != parts.shownPixels.size() ||
-                     frame.width != parts.shownFrameWidth || frame.palette != parts.shownPalette;
-  // The picture rows that differ from what is on show; all of them after a repaint.
+                     surface->h != parts.shownSurfaceHeight;
+  // The picture rows to draw: those that changed, all of them on a surface drawn anew.
   std::vector<bool> dirty(static_cast<std::size_t>(frame.height), whole);
-  bool anyDirty = whole;
-  const auto rowBytes = static_cast<std::size_t>(frame.width);
-  for (std::size_t y = 0; !whole && y < dirty.size(); ++y) {
-    dirty[y] = std::memcmp(frame.pixels.data() + y * rowBytes,
-                           parts.shownPixels.data() + y * rowBytes, rowBytes) != 0;
-    anyDirty = anyDirty || dirty[y];
+  for (const RowSpan& run : changedRows) {
+    for (int y = std::max(run.first, 0); y < std::min(run.end, frame.height); ++y) {
+      dirty[static_cast<std::size_t>(y)] = true;
+    }
   }
-  if (!anyDirty) {
+  if (std::find(dirty.begin(), dirty.end(), true) == dirty.end()) {
     return {};
   }
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
@@ -268,11 +263,11 @@ std::string SdlWindow::present(const IndexedFrame& frame) {
   if (whole) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   }
-  std::array<std::uint32_t, 256> colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i) {
-    const PaletteEntry& entry = frame.palette[i];
-    colours[i] = SDL_MapRGB(surface->format, componentTo8Bit(entry.red),
-                            componentTo8Bit(entry.green), componentTo8Bit(entry.blue));
+  std::array<std::uint32_t, 256> surfaceColours{};
+  for (std::size_t i = 0; i < surfaceColours.size(); ++i) {
+    surfaceColours[i] = SDL_MapRGB(surface->format, static_cast<std::uint8_t>(colours[i] >> 16U),
+                                   static_cast<std::uint8_t>(colours[i] >> 8U),
+                                   static_cast<std::uint8_t>(colours[i]));
   }
   const PixelRect area = letterboxArea(surface->w, surface->h);
   const std::vector<int> columns = nearestPixels(area.width, frame.width);
@@ -293,10 +288,10 @@ std::string SdlWindow::present(const IndexedFrame& frame) {
       std::memcpy(target, reinterpret_cast<std::uint8_t*>(target) - surface->pitch,
                   static_cast<std::size_t>(area.width) * sizeof(std::uint32_t));
     } else {
-      const std::uint8_t* pixels =
-          frame.pixels.data() + static_cast<std::size_t>(source) * rowBytes;
+      const std::uint8_t* pixels = frame.pixels.data() + static_cast<std::size_t>(source) *
+                                                             static_cast<std::size_t>(frame.width);
       for (int x = 0; x < area.width; ++x) {
-        target[x] = colours[pixels[columns[static_cast<std::size_t>(x)]]];
+        target[x] = surfaceColours[pixels[columns[static_cast<std::size_t>(x)]]];
       }
     }
     if (!changed.empty() && changed.back().y + changed.back().h == area.y + y) {
@@ -315,9 +310,6 @@ std::string SdlWindow::present(const IndexedFrame& frame) {
   if (updated != 0) {
     return failure("SDL_UpdateWindowSurface");
   }
-  parts.shownPixels = frame.pixels;
-  parts.shownPalette = frame.palette;
-  parts.shownFrameWidth = frame.width;
   parts.shownSurfaceWidth = surface->w;
   parts.shownSurfaceHeight = surface->h;
   parts.needsRepaint = false;

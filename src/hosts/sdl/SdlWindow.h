@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "host/Host.h"
+#include "hosts/shared/FramePresentation.h"
 #include "input/KeyBindings.h"
 
 namespace duomaze {
@@ -35,9 +39,11 @@ class SdlWindow {
   WindowEvents takeEvents(KeySink* keys);
   // Drops the key events that are waiting, so that only keys pressed from now on count.
   void dropWaitingKeys();
-  // Shows the frame, unless it is the one already on show and the window needs no repaint.
-  // Returns what failed, or the empty text; after a failure the next call draws again.
-  [[nodiscard]] std::string present(const IndexedFrame& frame);
+  // Draws the rows of the frame that changed since the last call, in the palette's colours
+  // (0x00RRGGBB), or every row when the window needs a repaint. Returns what failed, or the
+  // empty text; after a failure the window needs a repaint.
+  [[nodiscard]] std::string present(const IndexedFrame& frame, std::span<const RowSpan> changedRows,
+                                    const std::array<std::uint32_t, 256>& colours);
   // The window was exposed, resized or switched to or from full screen since it last showed a
   // frame.
   [[nodiscard]] bool needsRepaint() const;

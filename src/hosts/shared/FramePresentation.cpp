@@ -5,11 +5,6 @@
 
 namespace duomaze {
 
-std::uint8_t componentTo8Bit(std::uint8_t sixBit) {
-  // 63 is odd, so no value falls on a half: adding 31 before dividing rounds to nearest.
-  return static_cast<std::uint8_t>((sixBit * 255 + 31) / 63);
-}
-
 std::array<std::uint32_t, 256> paletteToRgb(const Palette& palette) {
   std::array<std::uint32_t, 256> rgb{};
   for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -18,17 +13,6 @@ std::array<std::uint32_t, 256> paletteToRgb(const Palette& palette) {
              (std::uint32_t{componentTo8Bit(entry.green)} << 8U) | componentTo8Bit(entry.blue);
   }
   return rgb;
-}
-
-void convertFrame(const IndexedFrame& frame, std::span<std::uint32_t> out, int pitchPixels) {
-  const std::array<std::uint32_t, 256> rgb = paletteToRgb(frame.palette);
-  const auto width = static_cast<std::size_t>(frame.width);
-  for (std::size_t y = 0; y < static_cast<std::size_t>(frame.height); ++y) {
-    const std::uint8_t* source = frame.pixels.data() + y * width;
-    std::uint32_t* target = out.data() + y * static_cast<std::size_t>(pitchPixels);
-    std::transform(source, source + width, target,
-                   [&rgb](std::uint8_t index) { return rgb[index]; });
-  }
 }
 
 RowSpan changedRows(const IndexedFrame& shown, const IndexedFrame& next) {
@@ -53,6 +37,63 @@ RowSpan changedRows(const IndexedFrame& shown, const IndexedFrame& next) {
     --end;
   }
   return {first, end};
+}
+
+std::vector<RowSpan> changedRowRuns(const IndexedFrame& shown, const IndexedFrame& next) {
+  const RowSpan span = changedRows(shown, next);
+  if (span.empty() || shown.pixels.size() != next.pixels.size() || shown.palette != next.palette ||
+      shown.width != next.width) {
+    return span.empty() ? std::vector<RowSpan>{} : std::vector<RowSpan>{span};
+  }
+  const auto width = static_cast<std::size_t>(next.width);
+  std::vector<RowSpan> runs;
+  for (int y = span.first; y < span.end; ++y) {
+    const std::size_t start = static_cast<std::size_t>(y) * width;
+    if (std::memcmp(shown.pixels.data() + start, next.pixels.data() + start, width) == 0) {
+      continue;
+    }
+    if (!runs.empty() && runs.back().end == y) {
+      ++runs.back().end;
+    } else {
+      runs.push_back({y, y + 1});
+    }
+  }
+  return runs;
+}
+
+bool FramePresenter::update(const IndexedFrame& frame) {
+  changed_.clear();
+  if (!pending(frame)) {
+    return false;
+  }
+  if (known_) {
+    changed_ = changedRowRuns(shown_, frame);
+  } else if (frame.height > 0) {
+    changed_.push_back({0, frame.height});
+  }
+  source_ = &frame;
+  sourceChanges_ = frame.changes;
+  known_ = true;
+  if (changed_.empty()) {
+    return false;
+  }
+  if (frame.palette != shown_.palette || frame.pixels.size() != shown_.pixels.size()) {
+    colours_ = paletteToRgb(frame.palette);
+    shown_ = frame;
+    return true;
+  }
+  const auto width = static_cast<std::size_t>(frame.width);
+  for (const RowSpan& run : changed_) {
+    std::copy(frame.pixels.begin() +
+                  static_cast<std::ptrdiff_t>(static_cast<std::size_t>(run.first) * width),
+              frame.pixels.begin() +
+                  static_cast<std::ptrdiff_t>(static_cast<std::size_t>(run.end) * width),
+              shown_.pixels.begin() +
+                  static_cast<std::ptrdiff_t>(static_cast<std::size_t>(run.first) * width));
+  }
+  shown_.width = frame.width;
+  shown_.height = frame.height;
+  return true;
 }
 
 std::vector<int> nearestPixels(int areaSize, int pictureSize) {

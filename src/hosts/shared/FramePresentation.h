@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,14 +23,8 @@ struct PixelRect {
   friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-// A 6-bit DAC component at 8 bits: v * 255 / 63, rounded.
-[[nodiscard]] std::uint8_t componentTo8Bit(std::uint8_t sixBit);
-
 // Every palette entry as 0x00RRGGBB.
 [[nodiscard]] std::array<std::uint32_t, 256> paletteToRgb(const Palette& palette);
-
-// Writes the frame as 0x00RRGGBB pixels into rows of `pitchPixels` pixels each.
-void convertFrame(const IndexedFrame& frame, std::span<std::uint32_t> out, int pitchPixels);
 
 // The rows [first, end) that hold every pixel in which `next` differs from `shown`. A change of
 // size or palette changes every row; no difference gives first == end.
@@ -42,6 +35,44 @@ struct RowSpan {
   friend bool operator==(const RowSpan&, const RowSpan&) = default;
 };
 [[nodiscard]] RowSpan changedRows(const IndexedFrame& shown, const IndexedFrame& next);
+
+// The runs of rows, top to bottom, that hold every pixel in which `next` differs from `shown`;
+// rows that did not change stay out. A change of size or palette is one run of every row.
+[[nodiscard]] std::vector<RowSpan> changedRowRuns(const IndexedFrame& shown,
+                                                  const IndexedFrame& next);
+
+// What a screen shows of the game's frames, so that a host draws only what changed: the one
+// place on a frame's way to a screen that asks whether it changed. It asks twice: first the
+// frame's count of its changes, which costs nothing while the game draws nothing, then the rows
+// themselves, against its copy of what is on show.
+class FramePresenter {
+ public:
+  // Whether the frame may differ from what is on show: another frame, or the same one at
+  // another count of its changes. Compares no pixels.
+  [[nodiscard]] bool pending(const IndexedFrame& frame) const {
+    return !known_ || &frame != source_ || frame.changes != sourceChanges_;
+  }
+  // Takes the frame as on show. True when rows changed; changedRows() then names them and
+  // colours() holds the frame's palette.
+  bool update(const IndexedFrame& frame);
+  [[nodiscard]] const std::vector<RowSpan>& changedRows() const { return changed_; }
+  // The palette of what is on show, each entry 0x00RRGGBB.
+  [[nodiscard]] const std::array<std::uint32_t, 256>& colours() const { return colours_; }
+  // The screen lost its picture (exposed, resized, a failed draw): the next update changes
+  // every row.
+  void forget() { known_ = false; }
+  // The frame was handed over anew (a display call), maybe drawn afresh at the same place and
+  // count: the next update compares its rows whatever its count says.
+  void frameHandedOver() { source_ = nullptr; }
+
+ private:
+  IndexedFrame shown_;
+  const IndexedFrame* source_ = nullptr;
+  std::uint64_t sourceChanges_ = 0;
+  bool known_ = false;
+  std::vector<RowSpan> changed_;
+  std::array<std::uint32_t, 256> colours_ = paletteToRgb(Palette{});
+};
 
 // Nearest-neighbour scaling along one axis: for each of the `areaSize` output pixels, the
 // picture pixel under its centre.

@@ -11,10 +11,6 @@ namespace duomaze {
 
 namespace {
 
-std::uint8_t toEightBits(std::uint8_t sixBits) {
-  return static_cast<std::uint8_t>((sixBits * 255 + 31) / 63);
-}
-
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -38,7 +34,8 @@ std::string writePng(const std::filesystem::path& path, const IndexedFrame& fram
   std::array<std::array<std::uint8_t, 3>, 256> rgb{};
   for (std::size_t i = 0; i < rgb.size(); ++i) {
     const PaletteEntry& entry = frame.palette[i];
-    rgb[i] = {toEightBits(entry.red), toEightBits(entry.green), toEightBits(entry.blue)};
+    rgb[i] = {componentTo8Bit(entry.red), componentTo8Bit(entry.green),
+              componentTo8Bit(entry.blue)};
   }
   std::vector<std::uint8_t> row(static_cast<std::size_t>(frame.width) * 3);
   // libpng reports errors by longjmp; nothing with a destructor is created below this point.

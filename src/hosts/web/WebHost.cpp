@@ -9,8 +9,8 @@
 #include <iostream>
 #include <vector>
 
-#include "hosts/shared/DelayPacing.h"
 #include "hosts/shared/FramePresentation.h"
+#include "hosts/shared/Schedules.h"
 #include "hosts/web/PageEvents.h"
 #include "input/KeyTranslator.h"
 #include "textmode/TextScreen.h"
@@ -40,15 +40,10 @@ namespace duomaze {
 
 namespace {
 
-// The page's clock in milliseconds.
-using Milliseconds = double;
-constexpr Milliseconds kFrameMilliseconds =
-    std::chrono::duration<double, std::milli>(kFrameInterval).count();
-constexpr Milliseconds kStepMilliseconds =
-    std::chrono::duration<double, std::milli>(kDelayStep).count();
-// A delay that starts this soon after the last one ended continues from that one's deadline,
-// so that the timer's lateness does not add up over the passes.
-constexpr Milliseconds kChainWindow = 50.0;
+constexpr auto kFrameMilliseconds = static_cast<unsigned>(
+    std::chrono::duration_cast<std::chrono::milliseconds>(kFrameInterval).count());
+// The browser's timers count whole milliseconds.
+constexpr std::chrono::milliseconds kTimerGrain{1};
 constexpr std::size_t kEventLimit = 256;
 
 class AnyKeySink final : public KeySink {
@@ -70,7 +65,7 @@ class BrowserHost final : public WebHost {
     TypingSink sink(textScreen_);
     while (!sink.line) {
       present();
-      emscripten_sleep(static_cast<unsigned>(kFrameMilliseconds));
+      emscripten_sleep(kFrameMilliseconds);
       takeEvents(sink);
     }
     present();
@@ -83,7 +78,7 @@ class BrowserHost final : public WebHost {
     sink.pressed = false;
     while (!sink.pressed) {
       present();
-      emscripten_sleep(static_cast<unsigned>(kFrameMilliseconds));
+      emscripten_sleep(kFrameMilliseconds);
       takeEvents(sink);
     }
   }
@@ -93,6 +88,7 @@ class BrowserHost final : public WebHost {
 
   void showGraphics(const IndexedFrame& frame) override {
     graphics_ = &frame;
+    presenter_.frameHandedOver();
     closing_.reset();
     duomazeState("playing");
   }
@@ -109,26 +105,23 @@ class BrowserHost final : public WebHost {
   void pumpEvents(KeySink& keys) override { takeEvents(keys); }
 
   void spendDelaySteps(std::uint64_t steps, KeySink& keys) override {
-    Milliseconds now = emscripten_get_now();
-    const Milliseconds length = static_cast<double>(steps) * kStepMilliseconds;
-    const bool chained = lastDeadline_ > 0 && now - lastDeadline_ < kChainWindow;
-    const Milliseconds deadline = (chained ? lastDeadline_ : now) + length;
-    if (steps > 0) {
-      lastDeadline_ = deadline;
-    }
-    // The browser's timers count whole milliseconds: a shorter wait is left to the following
-    // delays, which continue from this deadline. Even so the page must get its turn now and
-    // then, to draw and take keys. A longer wait sleeps to its deadline in one go: the game
-    // takes keys only between delays, and the page draws what was presented on its own.
-    if (deadline - now < 1.0 && now - lastYield_ < kFrameMilliseconds) {
+    PacingClock::time_point now = PacingClock::now();
+    const PacingClock::time_point deadline = delays_.deadlineFor(now, delayDuration(steps));
+    // A wait shorter than the timers' grain is left to the following delays, which continue
+    // from this deadline. Even so the page must get its turn once a display frame, to draw and
+    // take keys. A longer wait sleeps to its deadline in one go: the game takes keys only
+    // between delays, and the page draws what was presented on its own.
+    if (deadline - now < kTimerGrain && !presents_.due(now, true)) {
       return;
     }
     do {
       present();
-      emscripten_sleep(static_cast<unsigned>(std::max(deadline - now, 0.0)));
-      lastYield_ = now = emscripten_get_now();
+      presents_.presented(now);
+      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+      emscripten_sleep(static_cast<unsigned>(std::max<std::int64_t>(wait.count(), 0)));
+      now = PacingClock::now();
       takeEvents(keys);
-    } while (now + 1.0 <= deadline);
+    } while (now + kTimerGrain <= deadline);
   }
 
   void showEnd() override {
@@ -144,33 +137,26 @@ class BrowserHost final : public WebHost {
     return closing_ ? *closing_ : textScreen_.frame();
   }
 
-  // Draws into the canvas the rows of the frame that differ from the ones drawn last. The
-  // frame's count of changes spares the comparison while the game draws nothing.
+  // Draws into the canvas the rows of the frame that differ from the ones drawn last, from
+  // the first changed row to the last.
   void present() {
     const IndexedFrame& frame = shown();
-    if (&frame == presentedFrame_ && frame.changes == presentedChanges_) {
+    if (!presenter_.update(frame)) {
       return;
     }
-    presentedFrame_ = &frame;
-    presentedChanges_ = frame.changes;
-    const RowSpan rows = changedRows(presented_, frame);
-    if (rows.empty()) {
-      return;
-    }
-    if (frame.palette != presented_.palette) {
-      rgb_ = paletteToRgb(frame.palette);
-    }
+    const std::vector<RowSpan>& runs = presenter_.changedRows();
+    const RowSpan rows{runs.front().first, runs.back().end};
+    const std::array<std::uint32_t, 256>& rgb = presenter_.colours();
     const auto width = static_cast<std::size_t>(frame.width);
     rgba_.resize(frame.pixels.size() * 4);
     for (std::size_t i = static_cast<std::size_t>(rows.first) * width;
          i < static_cast<std::size_t>(rows.end) * width; ++i) {
-      const std::uint32_t colour = rgb_[frame.pixels[i]];
+      const std::uint32_t colour = rgb[frame.pixels[i]];
       rgba_[i * 4] = static_cast<std::uint8_t>(colour >> 16);
       rgba_[i * 4 + 1] = static_cast<std::uint8_t>(colour >> 8);
       rgba_[i * 4 + 2] = static_cast<std::uint8_t>(colour);
       rgba_[i * 4 + 3] = 0xff;
     }
-    presented_ = frame;
     duomazePresent(rgba_.data(), frame.width, frame.height, rows.first, rows.end);
   }
 
@@ -195,15 +181,12 @@ class BrowserHost final : public WebHost {
   TextScreen textScreen_;
   const IndexedFrame* graphics_ = nullptr;
   std::optional<IndexedFrame> closing_;
-  // What the canvas shows, and which frame at which count of its changes it was taken from.
-  IndexedFrame presented_;
-  const IndexedFrame* presentedFrame_ = nullptr;
-  std::uint64_t presentedChanges_ = 0;
-  std::array<std::uint32_t, 256> rgb_ = paletteToRgb(Palette{});
+  // What the canvas shows.
+  FramePresenter presenter_;
   std::vector<std::uint8_t> rgba_;
   KeyTranslator translator_;
-  Milliseconds lastDeadline_ = 0;
-  Milliseconds lastYield_ = 0;
+  DelaySchedule delays_;
+  PresentSchedule presents_;
 };
 
 }  // namespace

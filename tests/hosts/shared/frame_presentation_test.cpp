@@ -21,18 +21,76 @@ TEST(FramePresentationTest, SixBitComponentsRoundToEightBits) {
   }
 }
 
-TEST(FramePresentationTest, ConvertsIndexesThroughThePaletteIntoPitchedRows) {
+TEST(FramePresentationTest, PaletteEntriesBecomeEightBitRgb) {
+  Palette palette{};
+  palette[0] = {63, 0, 0};
+  palette[1] = {0, 42, 0};
+  palette[2] = {0, 0, 21};
+  palette[255] = {63, 63, 63};
+  const std::array<std::uint32_t, 256> rgb = paletteToRgb(palette);
+  EXPECT_EQ(rgb[0], 0xFF0000U);
+  EXPECT_EQ(rgb[1], 0x00AA00U);
+  EXPECT_EQ(rgb[2], 0x000055U);
+  EXPECT_EQ(rgb[3], 0U);
+  EXPECT_EQ(rgb[255], 0xFFFFFFU);
+}
+
+IndexedFrame blankFrame(int width, int height) {
   IndexedFrame frame;
-  frame.width = 3;
-  frame.height = 2;
-  frame.pixels = {0, 1, 2, 2, 1, 0};
-  frame.palette[0] = {63, 0, 0};
-  frame.palette[1] = {0, 42, 0};
-  frame.palette[2] = {0, 0, 21};
-  std::vector<std::uint32_t> out(8, 0xDEADBEEF);
-  convertFrame(frame, out, 4);
-  EXPECT_EQ(out, (std::vector<std::uint32_t>{0xFF0000, 0x00AA00, 0x000055, 0xDEADBEEF, 0x000055,
-                                             0x00AA00, 0xFF0000, 0xDEADBEEF}));
+  frame.width = width;
+  frame.height = height;
+  frame.pixels.assign(static_cast<std::size_t>(width * height), 0);
+  return frame;
+}
+
+// A screen draws each changed row once: the first frame whole, then only the runs of rows that
+// changed, nothing while the frame's count of changes stands still, everything again after the
+// screen lost its picture.
+TEST(FramePresenterTest, GivesEachChangeOnceAsRunsOfChangedRows) {
+  FramePresenter presenter;
+  IndexedFrame frame = blankFrame(4, 6);
+  EXPECT_TRUE(presenter.pending(frame));
+  ASSERT_TRUE(presenter.update(frame));
+  EXPECT_EQ(presenter.changedRows(), (std::vector<RowSpan>{{0, 6}}));
+  EXPECT_FALSE(presenter.pending(frame));
+  EXPECT_FALSE(presenter.update(frame));
+  EXPECT_TRUE(presenter.changedRows().empty());
+
+  // Drawn but not counted: the count is what spares the comparison.
+  frame.at(1, 1) = 5;
+  EXPECT_FALSE(presenter.update(frame));
+  frame.markChanged();
+  frame.at(2, 2) = 5;
+  frame.at(0, 4) = 7;
+  ASSERT_TRUE(presenter.update(frame));
+  EXPECT_EQ(presenter.changedRows(), (std::vector<RowSpan>{{1, 3}, {4, 5}}));
+
+  // Counted, yet nothing differs from what is on show.
+  frame.markChanged();
+  EXPECT_TRUE(presenter.pending(frame));
+  EXPECT_FALSE(presenter.update(frame));
+
+  frame.markChanged();
+  frame.palette[7] = {63, 0, 63};
+  ASSERT_TRUE(presenter.update(frame));
+  EXPECT_EQ(presenter.changedRows(), (std::vector<RowSpan>{{0, 6}}));
+  EXPECT_EQ(presenter.colours()[7], 0xFF00FFU);
+
+  presenter.forget();
+  ASSERT_TRUE(presenter.update(frame));
+  EXPECT_EQ(presenter.changedRows(), (std::vector<RowSpan>{{0, 6}}));
+
+  // Handed over again, drawn afresh at the same place and count: looked at.
+  frame.at(0, 0) = 9;
+  presenter.frameHandedOver();
+  ASSERT_TRUE(presenter.update(frame));
+  EXPECT_EQ(presenter.changedRows(), (std::vector<RowSpan>{{0, 1}}));
+
+  // Another frame, even with the same count, is looked at.
+  IndexedFrame other = frame;
+  other.at(3, 5) = 1;
+  ASSERT_TRUE(presenter.update(other));
+  EXPECT_EQ(presenter.changedRows(), (std::vector<RowSpan>{{5, 6}}));
 }
 
 // The browser redraws only the rows between the first and the last changed one.

@@ -1,10 +1,11 @@
+#include "hosts/shared/Schedules.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <limits>
 
 #include "hosts/posix/DeadlineSleep.h"
-#include "hosts/shared/DelayPacing.h"
 
 namespace duomaze {
 namespace {

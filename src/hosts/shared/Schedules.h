@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace duomaze {
 
@@ -34,6 +35,23 @@ class PresentSchedule {
 
  private:
   PacingClock::time_point earliest_{};
+};
+
+// How far the game may fall behind its pace and still catch up.
+inline constexpr std::chrono::milliseconds kCatchUpLimit{50};
+
+// The deadlines of the game's delays. A delay ends one delay's length after the previous one
+// ended, so that the time a pass spends drawing or showing its frame, and the lateness of a
+// wake-up on a busy machine, come out of the next delays instead of adding to the passes.
+// After a longer break (the first delay, the window held by the desktop) there is nothing to
+// catch up: the delay then ends its length from now.
+class DelaySchedule {
+ public:
+  [[nodiscard]] PacingClock::time_point deadlineFor(PacingClock::time_point now,
+                                                    PacingClock::duration length);
+
+ private:
+  std::optional<PacingClock::time_point> lastDeadline_;
 };
 
 }  // namespace duomaze

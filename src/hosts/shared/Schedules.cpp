@@ -1,4 +1,4 @@
-#include "hosts/shared/DelayPacing.h"
+#include "hosts/shared/Schedules.h"
 
 namespace duomaze {
 
@@ -11,6 +11,17 @@ PacingClock::duration delayDuration(std::uint64_t steps) {
     return kLongest;
   }
   return Duration{static_cast<Duration::rep>(steps * kStepTicks)};
+}
+
+PacingClock::time_point DelaySchedule::deadlineFor(PacingClock::time_point now,
+                                                   PacingClock::duration length) {
+  PacingClock::time_point deadline = now + length;
+  if (length > PacingClock::duration::zero() && lastDeadline_ &&
+      now - *lastDeadline_ <= length + kCatchUpLimit) {
+    deadline = *lastDeadline_ + length;
+  }
+  lastDeadline_ = deadline;
+  return deadline;
 }
 
 }  // namespace duomaze

@@ -72,14 +72,14 @@ int play(const AppOptions& options) {
   if (!recordFile || !traceFile) {
     return kUnusableArguments;
   }
-  DesktopOptions desktop;
+  SdlHostOptions desktop;
   desktop.console = options.consoleInWindow ? ConsolePlace::Window : ConsolePlace::Terminal;
   desktop.fullScreen = options.fullScreen;
   desktop.keys = loadKeysInForce(options);
   if (options.speed) {
     desktop.typedAhead = splitSpeedLines(*options.speed);
   }
-  const std::unique_ptr<DesktopHost> host = makeSdlHost(std::move(desktop));
+  const std::unique_ptr<SdlHost> host = makeSdlHost(std::move(desktop));
   Services services(*host, chooseGameFolder(options));
 
   EndWatcher endWatcher;
@@ -96,7 +96,7 @@ int play(const AppOptions& options) {
 
   const int status = runProgram(services, observer);
   if (!options.exitAtOnce && !endWatcher.errorRaised) {
-    host->holdLastFrame();
+    host->keepClosingScreen();
   }
   return status;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Baselines.h"
-#include "game/FrameLoop.h"
+#include "game/PlayPass.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "maze/LoadLevel.h"
 #include "render/DrawLevel.h"

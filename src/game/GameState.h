@@ -21,6 +21,9 @@ struct GameState {
   std::array<CellPosition, 3> monsters{};
   std::array<CellPosition, 2> players{};
   std::string keyString;
+  // The passes of the frame loop begun so far, over all levels: the number the recordings give
+  // a pass.
+  int passesPlayed = 0;
 };
 
 }  // namespace duomaze

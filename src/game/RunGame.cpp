@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/FrameLoop.h"
+#include "game/PlayPass.h"
 #include "input/KeyStrings.h"
 #include "maze/LoadLevel.h"
 #include "picture/ShowPicture.h"

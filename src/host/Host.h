@@ -34,31 +34,39 @@ class KeySink {
 struct CloseRequested {};
 
 // The one place where the game meets the machine. Everything above it is deterministic.
+// Each function does nothing unless a host overrides it: a host without a console, a display or
+// a clock leaves those out and keeps only what it does.
 class Host {
  public:
   virtual ~Host() = default;
 
   // Start-up console. Text is code page 437; the host converts it for its terminal.
-  virtual void writeConsole(std::string_view cp437) = 0;
-  // One line typed at the console, echoed as the console echoes; nullopt once input ended.
-  virtual std::optional<std::string> readConsoleLine() = 0;
+  virtual void writeConsole(std::string_view /*cp437*/) {}
+  // One line typed at the console, echoed as the console echoes; nullopt once input ended (at
+  // once, for a host without a console).
+  virtual std::optional<std::string> readConsoleLine() { return std::nullopt; }
   // Waits for one key press without echo: from the window while one is open, else from the
   // console.
-  virtual void waitForAnyKey() = 0;
-  [[nodiscard]] virtual bool consoleRedirected() const = 0;
+  virtual void waitForAnyKey() {}
+  // Whether nobody types at the console; true for a host without one.
+  [[nodiscard]] virtual bool consoleRedirected() const { return true; }
   // Standard error, UTF-8.
-  virtual void writeErrorStream(std::string_view utf8) = 0;
+  virtual void writeErrorStream(std::string_view /*utf8*/) {}
 
   // Display. The frame stays owned by the caller and valid until the next display call; the
   // host reads it whenever it presents.
-  virtual void showGraphics(const IndexedFrame& frame) = 0;
-  virtual void showStartupConsole() = 0;
+  virtual void showGraphics(const IndexedFrame& /*frame*/) {}
+  virtual void showStartupConsole() {}
 
   // Hands the key presses that arrived since the last call to the sink, oldest first.
-  virtual void pumpEvents(KeySink& keys) = 0;
+  virtual void pumpEvents(KeySink& /*keys*/) {}
 
   // Spends the given number of counting steps of the game's delay loop.
-  virtual void spendDelaySteps(std::uint64_t steps, KeySink& keys) = 0;
+  virtual void spendDelaySteps(std::uint64_t /*steps*/, KeySink& /*keys*/) {}
+
+  // After the program end: keeps the screen the program ended on in view, for as long as the
+  // host's user wants to see it (a window until a key or a click, a page for good).
+  virtual void keepClosingScreen() {}
 };
 
 }  // namespace duomaze

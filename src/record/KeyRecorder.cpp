@@ -33,9 +33,9 @@ void ObserverGroup::levelStarted(const GameState& state, std::string_view levelF
   }
 }
 
-void ObserverGroup::passStarting() {
+void ObserverGroup::passStarting(int pass) {
   for (GameObserver* observer : observers_) {
-    observer->passStarting();
+    observer->passStarting(pass);
   }
 }
 

@@ -19,7 +19,7 @@ class KeyRecorder final : public GameObserver {
       : out_(out), typedLines_(std::move(typedLines)) {}
 
   void levelStarted(const GameState& state, std::string_view levelFile) override;
-  void passStarting() override { ++passesPlayed_; }
+  void passStarting(int pass) override { passesPlayed_ = pass; }
   void passEnded(const GameState& state, std::uint64_t delaySteps) override;
   void runtimeErrorRaised(int code) override;
 
@@ -38,7 +38,7 @@ class ObserverGroup final : public GameObserver {
   explicit ObserverGroup(std::vector<GameObserver*> observers) : observers_(std::move(observers)) {}
 
   void levelStarted(const GameState& state, std::string_view levelFile) override;
-  void passStarting() override;
+  void passStarting(int pass) override;
   void passEnded(const GameState& state, std::uint64_t delaySteps) override;
   void gameEnded(Outcome outcome) override;
   void runtimeErrorRaised(int code) override;

@@ -71,7 +71,7 @@ class FrameHashObserver final : public GameObserver {
     runner_.levelStarted(state, levelFile);
     note("level " + std::to_string(replay_.passesPlayed()));
   }
-  void passStarting() override { runner_.passStarting(); }
+  void passStarting(int pass) override { runner_.passStarting(pass); }
   void passEnded(const GameState& state, std::uint64_t delaySteps) override {
     runner_.passEnded(state, delaySteps);
     note("pass " + std::to_string(replay_.passesPlayed()));

@@ -22,9 +22,8 @@ class Player final : public GameObserver {
  public:
   Player(HeadlessHost& host, std::multimap<int, std::string> presses)
       : host_(host), presses_(std::move(presses)) {}
-  void passStarting() override {
-    ++pass_;
-    const auto [first, last] = presses_.equal_range(pass_);
+  void passStarting(int pass) override {
+    const auto [first, last] = presses_.equal_range(pass);
     for (auto press = first; press != last; ++press) {
       host_.pressKey(press->second);
     }
@@ -33,7 +32,6 @@ class Player final : public GameObserver {
  private:
   HeadlessHost& host_;
   std::multimap<int, std::string> presses_;
-  int pass_ = 0;
 };
 
 TEST(KeyRecorder, ARecordedGameReplaysToTheSameTrace) {

@@ -15,11 +15,11 @@ void ReplayObserver::levelStarted(const GameState& /*state*/, std::string_view /
   }
 }
 
-void ReplayObserver::passStarting() {
-  if (passesPlayed_ >= options_.maxPasses) {
+void ReplayObserver::passStarting(int pass) {
+  if (pass > options_.maxPasses) {
     throw PassLimitReached{passesPlayed_};
   }
-  ++passesPlayed_;
+  passesPlayed_ = pass;
   while (nextKey_ < options_.keys.size() && options_.keys[nextKey_].pass <= passesPlayed_) {
     host_.pressKey(options_.keys[nextKey_].keyString);
     ++nextKey_;

@@ -23,7 +23,7 @@ class ReplayObserver final : public GameObserver {
   ReplayObserver(const ReplayOptions& options, HeadlessHost& host, const Services& services);
 
   void levelStarted(const GameState& state, std::string_view levelFile) override;
-  void passStarting() override;
+  void passStarting(int pass) override;
   void passEnded(const GameState& state, std::uint64_t delaySteps) override;
 
   [[nodiscard]] int passesPlayed() const { return passesPlayed_; }

@@ -35,9 +35,9 @@ constexpr std::chrono::milliseconds kPollInterval{16};
 // button) and to look at the signals. Keys wait for the game's next poll in any case.
 constexpr std::chrono::milliseconds kWindowLookInterval{50};
 
-class SdlHost final : public DesktopHost {
+class WindowHost final : public SdlHost {
  public:
-  explicit SdlHost(DesktopOptions options);
+  explicit WindowHost(SdlHostOptions options);
 
   void writeConsole(std::string_view cp437) override;
   std::optional<std::string> readConsoleLine() override;
@@ -50,7 +50,7 @@ class SdlHost final : public DesktopHost {
   void showStartupConsole() override;
   void pumpEvents(KeySink& keys) override;
   void spendDelaySteps(std::uint64_t steps, KeySink& keys) override;
-  void holdLastFrame() override;
+  void keepClosingScreen() override;
   [[nodiscard]] const std::vector<std::string>& typedLines() const override { return typedLines_; }
 
  private:
@@ -66,7 +66,7 @@ class SdlHost final : public DesktopHost {
   void takeScreenshot();
   void setPlaying(bool playing);
 
-  DesktopOptions options_;
+  SdlHostOptions options_;
   TerminalConsole console_;
   TextScreen text_;
   std::unique_ptr<SdlWindow> window_;
@@ -88,7 +88,7 @@ class SdlHost final : public DesktopHost {
   std::optional<PacingClock::time_point> titleReset_;
 };
 
-SdlHost::SdlHost(DesktopOptions options)
+WindowHost::WindowHost(SdlHostOptions options)
     : options_(std::move(options)), console_(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO) {
   useFineTimerSlack();
   if (inWindow()) {
@@ -100,7 +100,7 @@ SdlHost::SdlHost(DesktopOptions options)
   }
 }
 
-void SdlHost::openWindow() {
+void WindowHost::openWindow() {
   window_ = SdlWindow::open();
   if (options_.keys) {
     window_->setKeyBindings(*options_.keys);
@@ -118,7 +118,7 @@ void SdlHost::openWindow() {
   }
 }
 
-void SdlHost::startPads() {
+void WindowHost::startPads() {
   // Who a pad plays shows in the title too, for a game started from a menu, without a terminal.
   pads_ = std::make_unique<SdlPads>([this](const std::string& line) {
     console_.writeError("duomaze: " + line + "\n");
@@ -127,7 +127,7 @@ void SdlHost::startPads() {
   });
 }
 
-WindowEvents SdlHost::tick(KeySink* keys) {
+WindowEvents WindowHost::tick(KeySink* keys) {
   throwIfSignalled();
   if (!window_ || closed_) {
     return {};
@@ -161,22 +161,22 @@ WindowEvents SdlHost::tick(KeySink* keys) {
   return events;
 }
 
-void SdlHost::pumpEvents(KeySink& keys) {
+void WindowHost::pumpEvents(KeySink& keys) {
   tick(&keys);
 }
 
-void SdlHost::setPlaying(bool playing) {
+void WindowHost::setPlaying(bool playing) {
   playing_ = playing;
   if (window_) {
     window_->setPlaying(playing);
   }
 }
 
-bool SdlHost::framePending() const {
+bool WindowHost::framePending() const {
   return window_ && frame_ != nullptr && (presenter_.pending(*frame_) || window_->needsRepaint());
 }
 
-void SdlHost::presentNow() {
+void WindowHost::presentNow() {
   if (frameShow_ && frame_ != nullptr) {
     if (window_->needsRepaint()) {
       presenter_.forget();
@@ -188,7 +188,7 @@ void SdlHost::presentNow() {
   presents_.presented(PacingClock::now());
 }
 
-void SdlHost::takeScreenshot() {
+void WindowHost::takeScreenshot() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -204,7 +204,7 @@ void SdlHost::takeScreenshot() {
   titleReset_ = PacingClock::now() + kTitleNoticeTime;
 }
 
-void SdlHost::writeConsole(std::string_view cp437) {
+void WindowHost::writeConsole(std::string_view cp437) {
   if (!inWindow()) {
     console_.write(cp437);
     return;
@@ -219,7 +219,7 @@ void SdlHost::writeConsole(std::string_view cp437) {
   text_.write(cp437);
 }
 
-std::optional<std::string> SdlHost::readConsoleLine() {
+std::optional<std::string> WindowHost::readConsoleLine() {
   setPlaying(false);
   std::optional<std::string> typedAhead;
   if (typedAheadUsed_ < options_.typedAhead.size()) {
@@ -240,7 +240,7 @@ std::optional<std::string> SdlHost::readConsoleLine() {
   return line;
 }
 
-std::optional<std::string> SdlHost::typeInWindow(std::optional<std::string> typedAhead) {
+std::optional<std::string> WindowHost::typeInWindow(std::optional<std::string> typedAhead) {
   text_.beginLine();
   TypingSink typing(text_);
   if (typedAhead) {
@@ -266,7 +266,7 @@ std::optional<std::string> SdlHost::typeInWindow(std::optional<std::string> type
   return typing.line;
 }
 
-void SdlHost::showGraphics(const IndexedFrame& frame) {
+void WindowHost::showGraphics(const IndexedFrame& frame) {
   const bool opening = !window_;
   if (opening) {
     openWindow();
@@ -281,7 +281,7 @@ void SdlHost::showGraphics(const IndexedFrame& frame) {
   }
 }
 
-void SdlHost::showStartupConsole() {
+void WindowHost::showStartupConsole() {
   setPlaying(false);
   // Whatever was drawn since the last frame was shown reaches the window now: the closing
   // picture and its lines are drawn after the last delay.
@@ -294,7 +294,7 @@ void SdlHost::showStartupConsole() {
   }
 }
 
-void SdlHost::spendDelaySteps(std::uint64_t steps, KeySink& keys) {
+void WindowHost::spendDelaySteps(std::uint64_t steps, KeySink& keys) {
   const PacingClock::time_point deadline =
       delays_.deadlineFor(PacingClock::now(), delayDuration(steps));
   tick(&keys);
@@ -319,7 +319,7 @@ void SdlHost::spendDelaySteps(std::uint64_t steps, KeySink& keys) {
   }
 }
 
-void SdlHost::waitForAnyKey() {
+void WindowHost::waitForAnyKey() {
   if (closed_) {
     return;
   }
@@ -334,7 +334,7 @@ void SdlHost::waitForAnyKey() {
   }
 }
 
-void SdlHost::holdLastFrame() {
+void WindowHost::keepClosingScreen() {
   if (!window_ || closed_) {
     return;
   }
@@ -355,8 +355,8 @@ void SdlHost::holdLastFrame() {
 
 }  // namespace
 
-std::unique_ptr<DesktopHost> makeSdlHost(DesktopOptions options) {
-  return std::make_unique<SdlHost>(std::move(options));
+std::unique_ptr<SdlHost> makeSdlHost(SdlHostOptions options) {
+  return std::make_unique<WindowHost>(std::move(options));
 }
 
 }  // namespace duomaze

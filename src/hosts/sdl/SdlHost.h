@@ -22,7 +22,7 @@ class DisplayError : public std::runtime_error {
 // was started from.
 enum class ConsolePlace { Window, Terminal };
 
-struct DesktopOptions {
+struct SdlHostOptions {
   ConsolePlace console = ConsolePlace::Window;
   bool fullScreen = false;
   // Lines typed at the console before the player types anything, echoed as if typed.
@@ -33,17 +33,16 @@ struct DesktopOptions {
 };
 
 // The desktop host: one window for the text screen and the graphics modes (or the terminal
-// for the console, and a window that opens at the first graphics mode).
-class DesktopHost : public Host {
+// for the console, and a window that opens at the first graphics mode). After the program end
+// it keeps the closing screen until a key, a mouse click or the close button; at once when the
+// window is gone or was closed.
+class SdlHost : public Host {
  public:
-  // After the program end: the window keeps the last frame until a key, a mouse click or
-  // the close button. Returns at once when the window is gone or was closed.
-  virtual void holdLastFrame() = 0;
   // The lines typed at the console so far, in code page 437.
   [[nodiscard]] virtual const std::vector<std::string>& typedLines() const = 0;
 };
 
 // With the console in the window, the window opens here; throws DisplayError when it cannot.
-[[nodiscard]] std::unique_ptr<DesktopHost> makeSdlHost(DesktopOptions options = {});
+[[nodiscard]] std::unique_ptr<SdlHost> makeSdlHost(SdlHostOptions options = {});
 
 }  // namespace duomaze

@@ -52,7 +52,7 @@ class AnyKeySink final : public KeySink {
   bool pressed = false;
 };
 
-class BrowserHost final : public WebHost {
+class BrowserHost final : public Host {
  public:
   void writeConsole(std::string_view cp437) override {
     textScreen_.write(cp437);
@@ -124,7 +124,7 @@ class BrowserHost final : public WebHost {
     } while (now + kTimerGrain <= deadline);
   }
 
-  void showEnd() override {
+  void keepClosingScreen() override {
     present();
     duomazeState("ended");
   }
@@ -191,7 +191,7 @@ class BrowserHost final : public WebHost {
 
 }  // namespace
 
-std::unique_ptr<WebHost> makeWebHost() {
+std::unique_ptr<Host> makeWebHost() {
   return std::make_unique<BrowserHost>();
 }
 

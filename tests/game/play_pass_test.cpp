@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "game/FrameLoop.h"
+#include "game/PlayPass.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "render/DrawLevel.h"
 #include "screen/Graphics.h"

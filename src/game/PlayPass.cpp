@@ -1,4 +1,4 @@
-#include "game/FrameLoop.h"
+#include "game/PlayPass.h"
 
 #include <cmath>
 #include <limits>
@@ -40,7 +40,8 @@ void printHealthLine(Services& services, int row, const char* label, float healt
 }  // namespace
 
 bool playPass(Services& services, MazeGrid& grid, GameState& state, GameObserver& observer) {
-  observer.passStarting();
+  ++state.passesPlayed;
+  observer.passStarting(state.passesPlayed);
   for (int monster = 0; monster < 3; ++monster) {
     if (state.monsters[static_cast<std::size_t>(monster)].column != 0) {
       moveMonster(services, grid, state, monster);

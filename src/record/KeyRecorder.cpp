@@ -9,7 +9,7 @@ void KeyRecorder::writeSpeedOnce() {
     return;
   }
   speedWritten_ = true;
-  out_ << "# duomaze key script: PASS KEY a line\n"
+  out_ << kVersionLine << "\n# duomaze key script: PASS KEY a line\n"
        << kSpeedLinePrefix << joinSpeedLines(typedLines_()) << std::endl;
 }
 

@@ -116,6 +116,17 @@ KeyScript parseKeyScript(std::string_view text) {
       script.speed = std::string(line.substr(kSpeedLinePrefix.size()));
       continue;
     }
+    if (line.starts_with(kVersionLinePrefix)) {
+      const std::string_view version = line.substr(kVersionLinePrefix.size());
+      if (version == kKeyScriptVersion) {
+        continue;
+      }
+      script = KeyScript{};
+      script.error = "line " + std::to_string(lineNumber) + ": key script version \"" +
+                     std::string(version) + "\", but only version " +
+                     std::string(kKeyScriptVersion) + " is known";
+      return script;
+    }
     std::istringstream words{std::string(line)};
     std::string passWord;
     std::string keyWord;

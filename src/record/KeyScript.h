@@ -24,6 +24,14 @@ struct KeyScript {
 // The line of a key script that holds what was typed at the speed prompt: "#@ speed TEXT".
 inline constexpr std::string_view kSpeedLinePrefix = "#@ speed ";
 
+// The first line of a recorded key script: the version of the notation it is written in. A
+// script without it is read as version 1; another version is refused.
+inline constexpr std::string_view kVersionLinePrefix = "#@ duomaze-keys ";
+inline constexpr std::string_view kKeyScriptVersion = "1";
+inline constexpr std::string_view kVersionLine = "#@ duomaze-keys 1";
+static_assert(kVersionLine.substr(0, kVersionLinePrefix.size()) == kVersionLinePrefix &&
+              kVersionLine.substr(kVersionLinePrefix.size()) == kKeyScriptVersion);
+
 // Parses "PASS KEY" lines; blank lines and other lines starting with '#' are ignored. KEY is a
 // printable character, a key name (esc, up, f1, ...), chr:N or ext:N.
 [[nodiscard]] KeyScript parseKeyScript(std::string_view text);

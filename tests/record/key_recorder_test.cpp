@@ -51,6 +51,7 @@ TEST(KeyRecorder, ARecordedGameReplaysToTheSameTrace) {
   TraceWriter trace(liveTrace);
   ObserverGroup observers({&player, &recorder, &trace});
   ASSERT_EQ(runProgram(services, observers), 0);
+  EXPECT_TRUE(recording.str().starts_with("#@ duomaze-keys 1\n")) << recording.str();
   EXPECT_NE(recording.str().find("#@ speed 12abc\\n3\n"), std::string::npos) << recording.str();
 
   TempFolder scratch;

@@ -512,6 +512,21 @@ def check_startup_screen(args):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def live_text(path):
+    """What a game has written so far of an output file: while it runs, the file is written
+    under a temporary name beside its own (.NAME.XXXXXXXX.part) and renamed when complete."""
+    folder, name = os.path.split(path)
+    for candidate in [path] + [os.path.join(folder, entry) for entry in os.listdir(folder)
+                               if entry.startswith("." + name + ".")
+                               and entry.endswith(".part")]:
+        try:
+            with open(candidate) as file:
+                return file.read()
+        except FileNotFoundError:
+            pass
+    return ""
+
+
 def read_trace(path):
     with open(path) as trace:
         return [json.loads(line) for line in trace]
@@ -528,8 +543,7 @@ def check_record(args):
         game, errors = start_in_window(server, args, folder, "--speed", "1000000", "--record",
                                        recording, "--trace", live_trace, "--exit-at-once")
         window = server.wait_for_window()
-        wait_for("the first pass", lambda: os.path.exists(live_trace) and
-                 '"event":"pass"' in open(live_trace).read(), 15)
+        wait_for("the first pass", lambda: '"event":"pass"' in live_text(live_trace), 15)
         for key in ("Right", "d", "Left", "a", "Escape"):
             server.keys(key)
             time.sleep(0.3)
@@ -573,8 +587,7 @@ def check_laptop(args):
                                        "--keys-preset", "laptop", "--trace", live_trace,
                                        "--exit-at-once")
         server.wait_for_window()
-        wait_for("the first pass", lambda: os.path.exists(live_trace) and
-                 '"event":"pass"' in open(live_trace).read(), 15)
+        wait_for("the first pass", lambda: '"event":"pass"' in live_text(live_trace), 15)
         typed = ["u", "o", "m", "period", "comma", "k", "i", "j", "l", "t", "Escape"]
         for key in typed:
             server.keys(key)

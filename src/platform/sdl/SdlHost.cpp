@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "platform/keys/KeyBufferMirror.h"
-#include "platform/png/PngWriter.h"
 #include "platform/sdl/DeadlineSleep.h"
 #include "platform/sdl/DelayPacing.h"
 #include "platform/sdl/EndSignals.h"
@@ -149,7 +148,7 @@ WindowEvents SdlHost::tick(KeySink* keys) {
     closed_ = true;
     throw CloseRequested{};
   }
-  if (events.screenshotRequested) {
+  for (int shot = 0; shot < events.screenshotsRequested; ++shot) {
     takeScreenshot();
   }
   const PacingClock::time_point now = PacingClock::now();
@@ -194,14 +193,16 @@ void SdlHost::takeScreenshot() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const std::filesystem::path path =
-      screenshotPath(screenshotFolder(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME")), local);
-  const std::string error = frame_ != nullptr ? writePng(path, *frame_) : "nothing on show";
-  if (error.empty()) {
-    window_->setTitle(std::string(kTitle) + " - saved " + path.filename().string());
+  const SavedScreenshot saved =
+      frame_ != nullptr
+          ? saveScreenshot(screenshotFolder(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME")),
+                           local, *frame_)
+          : SavedScreenshot{{}, "nothing on show"};
+  if (saved.error.empty()) {
+    window_->setTitle(std::string(kTitle) + " - saved " + saved.path.filename().string());
   } else {
-    console_.writeError("duomaze: screenshot not saved: " + error + "\n");
-    window_->setTitle(std::string(kTitle) + " - screenshot not saved: " + error);
+    console_.writeError("duomaze: screenshot not saved: " + saved.error + "\n");
+    window_->setTitle(std::string(kTitle) + " - screenshot not saved: " + saved.error);
   }
   titleReset_ = PacingClock::now() + kTitleNoticeTime;
 }

@@ -172,8 +172,8 @@ KeyScript parseKeyScript(std::string_view text) {
       script.speed = std::string(line.substr(kSpeedLinePrefix.size()));
       continue;
     }
-    if (line.starts_with(kEndLinePrefix)) {
-      script.end = parseEndLine(line.substr(kEndLinePrefix.size()));
+    if (line.starts_with(kEndLinePrefix) || line == kEndLinePrefix.substr(0, 6)) {
+      script.end = parseEndLine(line.substr(std::min(line.size(), kEndLinePrefix.size())));
       if (!script.end) {
         return fail("end line expected as \"#@ end PASSES LEVELS HOW\"");
       }

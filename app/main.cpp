@@ -39,11 +39,14 @@ void reportFailure(const std::string& what) {
   std::cerr << "duomaze: " << what << '\n';
 }
 
-// Notes whether the program ends through a run-time error, whose key wait ends it already.
+// Notes whether the program ends through a run-time error, whose key wait ends it already, or
+// was stopped from outside: then nobody waits for the closing screen either.
 class EndWatcher final : public GameObserver {
  public:
   void runtimeErrorRaised(int /*code*/) override { errorRaised = true; }
+  void runStopped(std::string_view /*why*/) override { stopped = true; }
   bool errorRaised = false;
+  bool stopped = false;
 };
 
 // The preset with keys.conf over it; the file's complaints go to standard error.
@@ -67,7 +70,7 @@ std::string signalName(int signal) {
     case SIGHUP:
       return "SIGHUP";
     default:
-      return "signal " + std::to_string(signal);
+      return std::to_string(signal);
   }
 }
 
@@ -139,7 +142,7 @@ int play(const AppOptions& options, Outputs& outputs) {
   try {
     status = runProgram(services, observer);
   } catch (const SignalEnd& end) {
-    observer.runStopped(signalName(end.signal));
+    observer.runStopped("signal " + signalName(end.signal));
     outputWatch.finish();
     throw;
   } catch (const std::exception&) {
@@ -148,7 +151,7 @@ int play(const AppOptions& options, Outputs& outputs) {
     throw;
   }
   const bool written = outputWatch.finish();
-  if (!options.exitAtOnce && !endWatcher.errorRaised) {
+  if (!options.exitAtOnce && !endWatcher.errorRaised && !endWatcher.stopped) {
     host->holdLastFrame();
   }
   return written ? status : kOutputLost;

@@ -28,11 +28,10 @@ Finished replayWith(const TempFolder& scratch, const std::string& options,
                     const std::string& tail = "", const std::string& keyScript = "3 esc\n") {
   const std::filesystem::path keys = scratch.write("keys.txt", keyScript);
   const std::filesystem::path errors = scratch.path() / "stderr.txt";
-  const std::string command = "(" + shellQuoted(DUOMAZE_REPLAY_PATH) + " --dir " +
-                              shellQuoted(DUOMAZE_SHIPPED_DATA_DIR) + " --keys " +
-                              shellQuoted(keys) + " " + options + " 2>" + shellQuoted(errors) +
-                              "; echo $? >" + shellQuoted(scratch.path() / "status") + ")" +
-                              (tail.empty() ? " >/dev/null" : tail);
+  const std::string command =
+      "(" + shellQuoted(DUOMAZE_REPLAY_PATH) + " --dir " + shellQuoted(DUOMAZE_SHIPPED_DATA_DIR) +
+      " --keys " + shellQuoted(keys) + " " + options + " 2>" + shellQuoted(errors) + "; echo $? >" +
+      shellQuoted(scratch.path() / "status") + ")" + (tail.empty() ? " >/dev/null" : tail);
   std::system(command.c_str());
   Finished finished;
   finished.status = std::atoi(readWholeFile(scratch.path() / "status").c_str());
@@ -64,8 +63,8 @@ TEST(ReplayOutputs, AnOutputThatCannotBeWrittenIsNamedWithTheReasonAndTheStatusI
     const bool toPipe = std::string(unwritable.tail).starts_with(" |");
     const Finished finished =
         replayWith(scratch, unwritable.options, unwritable.tail, toPipe ? "" : "3 esc\n");
-    EXPECT_EQ(finished.status, unwritable.status) << unwritable.options << unwritable.tail << ": "
-                                  << finished.errors;
+    EXPECT_EQ(finished.status, unwritable.status)
+        << unwritable.options << unwritable.tail << ": " << finished.errors;
     EXPECT_NE(finished.errors.find(std::string("duomaze-replay: ") + unwritable.message + "\n"),
               std::string::npos)
         << unwritable.options << unwritable.tail << ": " << finished.errors;
@@ -78,9 +77,7 @@ TEST(ReplayOutputs, ShotsAndTracesOnAFullDiskLeaveNoFileBehind) {
     GTEST_SKIP() << disk.why();
   }
   const std::filesystem::path old = disk.path() / "old.jsonl";
-  {
-    std::ofstream(old) << "kept\n";
-  }
+  { std::ofstream(old) << "kept\n"; }
   disk.fillLeaving(2 * 1024);
   TempFolder scratch;
   const std::string shot = (disk.path() / "s0.png").string();

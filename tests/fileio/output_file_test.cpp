@@ -1,5 +1,3 @@
-#include "fileio/OutputFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/OutputFile.h"
 #include "fileio/OutputNames.h"
 #include "support/Replay.h"
 #include "support/SmallDisk.h"
@@ -134,9 +133,7 @@ TEST(OutputFile, AFullDiskFailsTheFileAndLeavesNeitherItNorAPieceOfIt) {
   }
   disk.fillLeaving(8 * 1024);
   const std::filesystem::path old = disk.path() / "old.jsonl";
-  {
-    std::ofstream(old) << "kept\n";
-  }
+  { std::ofstream(old) << "kept\n"; }
   const std::string record(100, 'r');
   for (const std::filesystem::path& target : {disk.path() / "new.jsonl", old}) {
     OutputFile file(target, "--trace " + target.filename().string());

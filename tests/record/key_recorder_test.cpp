@@ -175,8 +175,8 @@ TEST(KeyRecorder, ARunStoppedFromOutsideReplaysToTheSameTraceAndStopsThereSaying
     for (std::string line; std::getline(lines, line);) {
       live.push_back(nlohmann::json::parse(line));
     }
-    EXPECT_EQ(replayed.trace, live) << "stopped before pass " << stop.beforePass << ", level "
-                                    << stop.atLevel;
+    EXPECT_EQ(replayed.trace, live)
+        << "stopped before pass " << stop.beforePass << ", level " << stop.atLevel;
   }
 }
 
@@ -199,8 +199,7 @@ TEST(KeyScript, AnEndLineThatDoesNotReadIsRefusedWithItsLine) {
   for (const char* line : {"#@ end", "#@ end 3", "#@ end 3 1", "#@ end 3 1 ", "#@ end x 1 lost",
                            "#@ end 3 -1 lost", "#@ end 3 1x lost"}) {
     const KeyScript script = parseKeyScript(std::string("1 up\n") + line + "\n");
-    EXPECT_EQ(script.error, "line 2: end line expected as \"#@ end PASSES LEVELS HOW\"")
-        << line;
+    EXPECT_EQ(script.error, "line 2: end line expected as \"#@ end PASSES LEVELS HOW\"") << line;
     EXPECT_TRUE(script.presses.empty());
   }
   const KeyScript stopped = parseKeyScript("#@ end 12 2 signal SIGHUP\n");

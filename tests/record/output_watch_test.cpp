@@ -1,5 +1,3 @@
-#include "record/OutputWatch.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include "platform/headless/HeadlessHost.h"
 #include "record/KeyRecorder.h"
 #include "record/KeyScript.h"
+#include "record/OutputWatch.h"
 #include "record/TraceWriter.h"
 #include "support/Replay.h"
 

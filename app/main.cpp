@@ -1,9 +1,9 @@
 // duomaze: the game in one window. The start-up prompt, the game and the closing screen all
 // show there; the closing screen stays until a key, a click or the close button.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "fileio/OutputFile.h"
+#include "fileio/OutputNames.h"
 #include "game/GameObserver.h"
 #include "game/RunGame.h"
 #include "hosts/posix/EndSignals.h"
@@ -18,6 +20,7 @@
 #include "input/KeysConfig.h"
 #include "record/KeyRecorder.h"
 #include "record/KeyScript.h"
+#include "record/OutputWatch.h"
 #include "record/TraceWriter.h"
 #include "screen/Services.h"
 
@@ -27,6 +30,8 @@ using namespace duomaze;
 
 constexpr int kUnusableArguments = 2;
 constexpr int kNoWindow = 1;
+// A file named on the command line could not be written completely.
+constexpr int kOutputLost = 4;
 // A signal ends the program with the status a shell gives a process the signal ended.
 constexpr int kSignalStatusBase = 128;
 
@@ -34,26 +39,15 @@ void reportFailure(const std::string& what) {
   std::cerr << "duomaze: " << what << '\n';
 }
 
-// Notes whether the program ends through a run-time error, whose key wait ends it already.
+// Notes whether the program ends through a run-time error, whose key wait ends it already, or
+// was stopped from outside: then nobody waits for the closing screen either.
 class EndWatcher final : public GameObserver {
  public:
   void runtimeErrorRaised(int /*code*/) override { errorRaised = true; }
+  void runStopped(std::string_view /*why*/) override { stopped = true; }
   bool errorRaised = false;
+  bool stopped = false;
 };
-
-// Opens a file the game writes as it runs; nullopt and a reported line when it cannot.
-std::optional<std::ofstream> openOutput(const char* option,
-                                        const std::optional<std::filesystem::path>& path) {
-  std::ofstream file;
-  if (path) {
-    file.open(*path, std::ios::binary);
-    if (!file) {
-      reportFailure(std::string(option) + ": cannot create " + path->string());
-      return std::nullopt;
-    }
-  }
-  return file;
-}
 
 // The preset with keys.conf over it; the file's complaints go to standard error.
 KeyBindings loadKeysInForce(const AppOptions& options) {
@@ -66,12 +60,58 @@ KeyBindings loadKeysInForce(const AppOptions& options) {
   return loaded.bindings;
 }
 
-int play(const AppOptions& options) {
-  std::optional<std::ofstream> recordFile = openOutput("--record", options.record);
-  std::optional<std::ofstream> traceFile = openOutput("--trace", options.trace);
-  if (!recordFile || !traceFile) {
-    return kUnusableArguments;
+// The name a shell gives the signal, for the recording's last line.
+std::string signalName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return std::to_string(signal);
   }
+}
+
+// The files named on the command line, opened before anything else so that a name that cannot
+// be written stops the program before the window opens. Nothing reaches the named files before
+// the game has started (see OutputFile).
+struct Outputs {
+  std::optional<OutputFile> record;
+  std::optional<OutputFile> trace;
+  [[nodiscard]] std::vector<OutputFile*> files() {
+    std::vector<OutputFile*> open;
+    for (std::optional<OutputFile>* file : {&record, &trace}) {
+      if (*file) {
+        open.push_back(&**file);
+      }
+    }
+    return open;
+  }
+};
+
+// One line for outputs that cannot work together; empty when they can.
+std::string checkOutputNames(const AppOptions& options) {
+  std::vector<NamedOutput> named;
+  if (options.record) {
+    named.push_back({"--record", *options.record});
+  }
+  if (options.trace) {
+    named.push_back({"--trace", *options.trace});
+  }
+  if (std::string shared = findSharedOutput(named); !shared.empty()) {
+    return shared;
+  }
+  for (const NamedOutput& output : named) {
+    if (output.path == "-" && !options.consoleInWindow) {
+      return output.option + " -: standard output is the terminal console's (--console terminal)";
+    }
+  }
+  return {};
+}
+
+int play(const AppOptions& options, Outputs& outputs) {
   SdlHostOptions desktop;
   desktop.console = options.consoleInWindow ? ConsolePlace::Window : ConsolePlace::Terminal;
   desktop.fullScreen = options.fullScreen;
@@ -85,20 +125,36 @@ int play(const AppOptions& options) {
   EndWatcher endWatcher;
   std::vector<GameObserver*> observers{&endWatcher};
   std::optional<TraceWriter> trace;
-  if (options.trace) {
-    observers.push_back(&trace.emplace(*traceFile));
+  if (outputs.trace) {
+    observers.push_back(&trace.emplace(outputs.trace->stream()));
   }
   std::optional<KeyRecorder> recorder;
-  if (options.record) {
-    observers.push_back(&recorder.emplace(*recordFile, [&host] { return host->typedLines(); }));
+  if (outputs.record) {
+    observers.push_back(
+        &recorder.emplace(outputs.record->stream(), [&host] { return host->typedLines(); }));
   }
+  // After the writers: it looks at what they wrote.
+  OutputWatch outputWatch(outputs.files(), reportFailure);
+  observers.push_back(&outputWatch);
   ObserverGroup observer(std::move(observers));
 
-  const int status = runProgram(services, observer);
-  if (!options.exitAtOnce && !endWatcher.errorRaised) {
+  int status = 0;
+  try {
+    status = runProgram(services, observer);
+  } catch (const SignalEnd& end) {
+    observer.runStopped("signal " + signalName(end.signal));
+    outputWatch.finish();
+    throw;
+  } catch (const std::exception&) {
+    observer.runStopped("failure");
+    outputWatch.finish();
+    throw;
+  }
+  const bool written = outputWatch.finish();
+  if (!options.exitAtOnce && !endWatcher.errorRaised && !endWatcher.stopped) {
     host->keepClosingScreen();
   }
-  return status;
+  return written ? status : kOutputLost;
 }
 
 }  // namespace
@@ -117,9 +173,30 @@ int main(int argc, char** argv) {
     std::cout << formatKeysConfig(loadKeysInForce(*parsed.options));
     return 0;
   }
+  const AppOptions& options = *parsed.options;
+  if (const std::string clash = checkOutputNames(options); !clash.empty()) {
+    reportFailure(clash);
+    return kUnusableArguments;
+  }
+  // A reader of the trace that goes away makes the write fail, and the game ends as if the
+  // window had been closed, instead of being killed in the middle of a pass.
+  std::signal(SIGPIPE, SIG_IGN);
+  Outputs outputs;
+  if (options.record) {
+    outputs.record.emplace(*options.record, "--record " + options.record->string());
+  }
+  if (options.trace) {
+    outputs.trace.emplace(*options.trace, "--trace " + options.trace->string());
+  }
+  for (const OutputFile* file : outputs.files()) {
+    if (file->failed()) {
+      reportFailure(file->error());
+      return kUnusableArguments;
+    }
+  }
   const EndSignals endSignals;
   try {
-    return play(*parsed.options);
+    return play(options, outputs);
   } catch (const SignalEnd& end) {
     return kSignalStatusBase + end.signal;
   } catch (const DisplayError& error) {

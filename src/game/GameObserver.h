@@ -24,6 +24,9 @@ class GameObserver {
   virtual void gameEnded(Outcome /*outcome*/) {}
   // A run-time error stopped the program; the error path follows.
   virtual void runtimeErrorRaised(int /*code*/) {}
+  // The run was stopped from outside before the game ended by itself: the window was closed, a
+  // signal came, an output's reader went away. why says which, in a few words.
+  virtual void runStopped(std::string_view /*why*/) {}
 };
 
 }  // namespace duomaze

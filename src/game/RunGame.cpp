@@ -67,7 +67,8 @@ int runProgram(Services& services, GameObserver& observer) {
     } catch (const RuntimeError& error) {
       observer.runtimeErrorRaised(error.code());
       reportRuntimeError(services, error);
-    } catch (const CloseRequested&) {
+    } catch (const CloseRequested& close) {
+      observer.runStopped(close.why);
       endProgram(services);
     }
   } catch (const ProgramEnd& end) {

@@ -30,8 +30,11 @@ class KeySink {
   ~KeySink() = default;
 };
 
-// Thrown by a host when the user closes the window: the program ends at once, normally.
-struct CloseRequested {};
+// Thrown by a host when the user closes the window, and by whatever else must end the program
+// at once, normally: the program end runs, and the run is noted as stopped for `why`.
+struct CloseRequested {
+  const char* why = "window closed";
+};
 
 // The one place where the game meets the machine. Everything above it is deterministic.
 // Each function does nothing unless a host overrides it: a host without a console, a display or

@@ -13,18 +13,37 @@ void KeyRecorder::writeSpeedOnce() {
        << kSpeedLinePrefix << joinSpeedLines(typedLines_()) << std::endl;
 }
 
+void KeyRecorder::writeEnd(std::string how) {
+  if (endWritten_ || !speedWritten_) {
+    return;
+  }
+  endWritten_ = true;
+  out_ << formatEndLine({passesEnded_, levelsStarted_, std::move(how)}) << std::endl;
+}
+
 void KeyRecorder::levelStarted(const GameState& /*state*/, std::string_view /*levelFile*/) {
   writeSpeedOnce();
+  ++levelsStarted_;
 }
 
 void KeyRecorder::passEnded(const GameState& state, std::uint64_t /*delaySteps*/) {
+  passesEnded_ = passesPlayed_;
   if (!state.keyString.empty()) {
     out_ << passesPlayed_ << ' ' << keyNameOf(state.keyString) << std::endl;
   }
 }
 
-void KeyRecorder::runtimeErrorRaised(int /*code*/) {
+void KeyRecorder::gameEnded(Outcome outcome) {
+  writeEnd(outcome == Outcome::Won ? "won" : "lost");
+}
+
+void KeyRecorder::runtimeErrorRaised(int code) {
   writeSpeedOnce();
+  writeEnd("error " + std::to_string(code));
+}
+
+void KeyRecorder::runStopped(std::string_view why) {
+  writeEnd(std::string(why));
 }
 
 void ObserverGroup::levelStarted(const GameState& state, std::string_view levelFile) {
@@ -54,6 +73,12 @@ void ObserverGroup::gameEnded(Outcome outcome) {
 void ObserverGroup::runtimeErrorRaised(int code) {
   for (GameObserver* observer : observers_) {
     observer->runtimeErrorRaised(code);
+  }
+}
+
+void ObserverGroup::runStopped(std::string_view why) {
+  for (GameObserver* observer : observers_) {
+    observer->runStopped(why);
   }
 }
 

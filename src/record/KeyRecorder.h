@@ -10,7 +10,9 @@
 namespace duomaze {
 
 // Writes a key script of the keys the game polls, each for the pass that polled it, so that
-// replaying it gives the same game. Its first line holds what was typed at the speed prompt.
+// replaying it gives the same game. Its first line holds what was typed at the speed prompt,
+// its last how the game ended: by itself, or stopped from outside (the window closed, a
+// signal), in which case a replay stops at the same point.
 class KeyRecorder final : public GameObserver {
  public:
   // typedLines tells what was typed at the prompt so far; it is asked once, when the game
@@ -21,15 +23,26 @@ class KeyRecorder final : public GameObserver {
   void levelStarted(const GameState& state, std::string_view levelFile) override;
   void passStarting(int pass) override { passesPlayed_ = pass; }
   void passEnded(const GameState& state, std::uint64_t delaySteps) override;
+  void gameEnded(Outcome outcome) override;
   void runtimeErrorRaised(int code) override;
+  void runStopped(std::string_view why) override;
+
+  // Whether the game got past the speed prompt: only then is there a game to replay.
+  [[nodiscard]] bool gameStarted() const { return speedWritten_; }
 
  private:
   void writeSpeedOnce();
+  // The end line, once: the first end is the one that happened.
+  void writeEnd(std::string how);
 
   std::ostream& out_;
   std::function<std::vector<std::string>()> typedLines_;
   bool speedWritten_ = false;
+  bool endWritten_ = false;
   int passesPlayed_ = 0;
+  // Passes that ended: a pass stopped halfway is not played again by a replay.
+  int passesEnded_ = 0;
+  int levelsStarted_ = 0;
 };
 
 // Hands every hook on to each observer in turn.
@@ -42,6 +55,7 @@ class ObserverGroup final : public GameObserver {
   void passEnded(const GameState& state, std::uint64_t delaySteps) override;
   void gameEnded(Outcome outcome) override;
   void runtimeErrorRaised(int code) override;
+  void runStopped(std::string_view why) override;
 
  private:
   std::vector<GameObserver*> observers_;

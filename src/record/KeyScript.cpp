@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <sstream>
 
 #include "input/KeyStrings.h"
@@ -49,7 +50,55 @@ std::optional<int> parseByte(std::string_view digits) {
   return value;
 }
 
+std::optional<int> parseCount(std::string_view digits) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc{} || end != digits.data() + digits.size() || value < 0) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// "PASSES LEVELS HOW", HOW being the rest of the line.
+std::optional<RecordedEnd> parseEndLine(std::string_view text) {
+  const std::size_t firstBlank = text.find(' ');
+  const std::size_t secondBlank =
+      firstBlank == std::string_view::npos ? firstBlank : text.find(' ', firstBlank + 1);
+  if (secondBlank == std::string_view::npos || secondBlank + 1 == text.size()) {
+    return std::nullopt;
+  }
+  const std::optional<int> passes = parseCount(text.substr(0, firstBlank));
+  const std::optional<int> levels =
+      parseCount(text.substr(firstBlank + 1, secondBlank - firstBlank - 1));
+  if (!passes || !levels) {
+    return std::nullopt;
+  }
+  return RecordedEnd{*passes, *levels, std::string(text.substr(secondBlank + 1))};
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return -1;
+}
+
 }  // namespace
+
+bool RecordedEnd::endedByItself() const {
+  return how == "lost" || how == "won" || how.starts_with("error ");
+}
+
+std::string formatEndLine(const RecordedEnd& end) {
+  return std::string(kEndLinePrefix) + std::to_string(end.passes) + " " +
+         std::to_string(end.levels) + " " + end.how;
+}
 
 std::optional<std::string> keyStringFromName(std::string_view name) {
   for (const NamedKey& key : kNamedKeys) {
@@ -112,6 +161,13 @@ KeyScript parseKeyScript(std::string_view text) {
     if (!line.empty() && line.back() == '\r') {
       line.remove_suffix(1);
     }
+    const auto fail = [&](const std::string& why) {
+      script.error = "line " + std::to_string(lineNumber) + ": " + why;
+      script.presses.clear();
+      script.speed.reset();
+      script.end.reset();
+      return script;
+    };
     if (line.starts_with(kSpeedLinePrefix)) {
       script.speed = std::string(line.substr(kSpeedLinePrefix.size()));
       continue;
@@ -127,6 +183,13 @@ KeyScript parseKeyScript(std::string_view text) {
                      std::string(kKeyScriptVersion) + " is known";
       return script;
     }
+    if (line.starts_with(kEndLinePrefix) || line == kEndLinePrefix.substr(0, 6)) {
+      script.end = parseEndLine(line.substr(std::min(line.size(), kEndLinePrefix.size())));
+      if (!script.end) {
+        return fail("end line expected as \"#@ end PASSES LEVELS HOW\"");
+      }
+      continue;
+    }
     std::istringstream words{std::string(line)};
     std::string passWord;
     std::string keyWord;
@@ -134,12 +197,6 @@ KeyScript parseKeyScript(std::string_view text) {
     if (!(words >> passWord) || passWord.starts_with('#')) {
       continue;
     }
-    const auto fail = [&](const std::string& why) {
-      script.error = "line " + std::to_string(lineNumber) + ": " + why;
-      script.presses.clear();
-      script.speed.reset();
-      return script;
-    };
     int pass = 0;
     const auto [passEnd, passError] =
         std::from_chars(passWord.data(), passWord.data() + passWord.size(), pass);
@@ -170,13 +227,18 @@ std::vector<std::string> splitSpeedLines(const std::string& text) {
   std::vector<std::string> lines;
   std::string current;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (text[i] == '\n' || (text[i] == '\\' && next == 'n')) {
       lines.push_back(std::move(current));
       current.clear();
-    } else if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-      lines.push_back(std::move(current));
-      current.clear();
+      i += text[i] == '\\' ? 1 : 0;
+    } else if (text[i] == '\\' && next == '\\') {
+      current.push_back('\\');
       ++i;
+    } else if (text[i] == '\\' && next == 'x' && i + 3 < text.size() &&
+               hexDigit(text[i + 2]) >= 0 && hexDigit(text[i + 3]) >= 0) {
+      current.push_back(static_cast<char>(hexDigit(text[i + 2]) * 16 + hexDigit(text[i + 3])));
+      i += 3;
     } else {
       current.push_back(text[i]);
     }
@@ -188,7 +250,19 @@ std::vector<std::string> splitSpeedLines(const std::string& text) {
 std::string joinSpeedLines(const std::vector<std::string>& lines) {
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    text += (i == 0 ? "" : "\\n") + lines[i];
+    text += i == 0 ? "" : "\\n";
+    for (const char c : lines[i]) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (c == '\\') {
+        text += "\\\\";
+      } else if (byte < 0x20 || byte == 0x7f) {
+        std::array<char, 8> escaped{};
+        std::snprintf(escaped.data(), escaped.size(), "\\x%02x", byte);
+        text += escaped.data();
+      } else {
+        text.push_back(c);
+      }
+    }
   }
   return text;
 }

@@ -14,15 +14,33 @@ struct ScriptedKey {
   friend bool operator==(const ScriptedKey&, const ScriptedKey&) = default;
 };
 
+// How a recorded game ended, from its line "#@ end PASSES LEVELS HOW": after PASSES passes and
+// LEVELS levels started, HOW is "lost", "won" or "error CODE" when the game ended by itself,
+// else why it was stopped ("window closed", "signal SIGTERM", ...).
+struct RecordedEnd {
+  int passes = 0;
+  int levels = 0;
+  std::string how;
+  // False when the run was stopped from outside: a replay then stops at the same point.
+  [[nodiscard]] bool endedByItself() const;
+  friend bool operator==(const RecordedEnd&, const RecordedEnd&) = default;
+};
+
 struct KeyScript {
   std::vector<ScriptedKey> presses;  // by pass, file order within a pass
   // What was typed at the speed prompt, from a line "#@ speed TEXT", if the script has one.
   std::optional<std::string> speed;
+  std::optional<RecordedEnd> end;
   std::string error;  // empty when the script was usable
 };
 
 // The line of a key script that holds what was typed at the speed prompt: "#@ speed TEXT".
 inline constexpr std::string_view kSpeedLinePrefix = "#@ speed ";
+// The line of a recorded key script that says how the game ended.
+inline constexpr std::string_view kEndLinePrefix = "#@ end ";
+
+// "#@ end PASSES LEVELS HOW", without a line end.
+[[nodiscard]] std::string formatEndLine(const RecordedEnd& end);
 
 // The first line of a recorded key script: the version of the notation it is written in. A
 // script without it is read as version 1; another version is refused.
@@ -44,9 +62,11 @@ static_assert(kVersionLine.substr(0, kVersionLinePrefix.size()) == kVersionLineP
 [[nodiscard]] std::string keyNameOf(std::string_view keyString);
 
 // Splits a speed text into the lines typed one after the other, at line feeds and at the two
-// characters "\n".
+// characters "\n". "\\" stands for one backslash and "\xHH" for the byte of two hex digits;
+// any other backslash is itself.
 [[nodiscard]] std::vector<std::string> splitSpeedLines(const std::string& text);
-// The speed text of typed lines: joined by the two characters "\n".
+// The speed text of typed lines, which splitSpeedLines turns back into the same lines byte for
+// byte: joined by "\n", a backslash written "\\", control characters "\xHH".
 [[nodiscard]] std::string joinSpeedLines(const std::vector<std::string>& lines);
 
 }  // namespace duomaze

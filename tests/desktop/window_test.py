@@ -25,6 +25,11 @@ a check starts is ended before it returns.
   no-display      without a display the program says so in one line and fails (after the prompt
                   with --console terminal)
   error-key-wait  a run-time error before the window waits for one key on the terminal
+  outputs         a game stopped by the close button or SIGTERM leaves a recording that says
+                  so and replays to the same trace, stopping there; --record /dev/full plays on
+                  and ends with one line and status 4; a trace reader that quits ends the game
+                  as the close button does; files named by a game that never started (closed at
+                  the prompt, no display, one file named twice) stay as they were
   end-states      a table of every waiting state (the prompt on the terminal and in the window,
                   play, the error key wait on the terminal and in the window, the closing
                   screen that stays) by every way to end it (the close button, SIGINT, SIGTERM,
@@ -40,6 +45,7 @@ import ctypes.util
 import json
 import os
 import select
+import shlex
 import shutil
 import signal
 import subprocess
@@ -512,6 +518,21 @@ def check_startup_screen(args):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def live_text(path):
+    """What a game has written so far of an output file: while it runs, the file is written
+    under a temporary name beside its own (.NAME.XXXXXXXX.part) and renamed when complete."""
+    folder, name = os.path.split(path)
+    for candidate in [path] + [os.path.join(folder, entry) for entry in os.listdir(folder)
+                               if entry.startswith("." + name + ".")
+                               and entry.endswith(".part")]:
+        try:
+            with open(candidate) as file:
+                return file.read()
+        except FileNotFoundError:
+            pass
+    return ""
+
+
 def read_trace(path):
     with open(path) as trace:
         return [json.loads(line) for line in trace]
@@ -528,8 +549,7 @@ def check_record(args):
         game, errors = start_in_window(server, args, folder, "--speed", "1000000", "--record",
                                        recording, "--trace", live_trace, "--exit-at-once")
         window = server.wait_for_window()
-        wait_for("the first pass", lambda: os.path.exists(live_trace) and
-                 '"event":"pass"' in open(live_trace).read(), 15)
+        wait_for("the first pass", lambda: '"event":"pass"' in live_text(live_trace), 15)
         for key in ("Right", "d", "Left", "a", "Escape"):
             server.keys(key)
             time.sleep(0.3)
@@ -558,6 +578,129 @@ def check_record(args):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def replay_recording(args, folder, recording, trace):
+    """duomaze-replay of a recording: its status, standard error and trace."""
+    result = subprocess.run([args.replay, "--dir", folder, "--keys", recording, "--trace",
+                             trace], capture_output=True, timeout=60)
+    return result.returncode, result.stderr.decode(errors="replace"), read_trace(trace)
+
+
+def stopped_game(server, args, folder, way, trace):
+    """A game with --record and --trace, stopped while playing by `way` (the close button or a
+    signal); returns the status, standard error and the recording."""
+    recording = os.path.join(folder, "played.keys")
+    game, errors = start_in_window(server, args, folder, "--speed", "1000000", "--record",
+                                   recording, "--trace", trace)
+    try:
+        window = server.wait_for_window()
+        wait_for("the first pass", lambda: '"event":"pass"' in live_text(trace), 15)
+        server.keys("Right")
+        time.sleep(0.5)
+        if way == "close button":
+            server.ask_to_close(window)
+        else:
+            game.send_signal(way)
+        status = ended_with(game, 10)
+        errors.seek(0)
+        with open(recording) as played:
+            return status, errors.read().decode(errors="replace"), played.read()
+    finally:
+        end_process_group(game)
+        errors.close()
+
+
+def check_outputs(args):
+    folder = level_folder(args.levels)
+    server = XServer()
+    try:
+        # Stopped from outside: the recording says how, and its replay stops at the same pass.
+        for way, expected_status, how in (("close button", 0, "window closed"),
+                                          (signal.SIGTERM, 128 + signal.SIGTERM,
+                                           "signal SIGTERM")):
+            trace = os.path.join(folder, "live.jsonl")
+            status, errors, script = stopped_game(server, args, folder, way, trace)
+            check(status == expected_status, f"{how}: status {status}; {errors!r}")
+            end = script.splitlines()[-1].split(" ", 4)
+            check(end[:2] == ["#@", "end"] and end[4] == how,
+                  f"{how}: the recording ends with {script.splitlines()[-1]!r}")
+            live = read_trace(trace)
+            check(int(end[2]) == live[-1]["pass"] and int(end[2]) > 1,
+                  f"{how}: the recording stops after pass {end[2]}, the trace at {live[-1]}")
+            replayed_status, replay_errors, replayed = replay_recording(
+                args, folder, os.path.join(folder, "played.keys"),
+                os.path.join(folder, "replayed.jsonl"))
+            check(replayed_status == 0 and replayed == live,
+                  f"{how}: the replay ({replayed_status}, {len(replayed)} records) differs from "
+                  f"the {len(live)} records played")
+            check(f"the recording stops after pass {end[2]}: {how}" in replay_errors,
+                  f"{how}: the replay does not say why it stops: {replay_errors!r}")
+
+        # A recording that cannot be written: the game plays on, one line, status 4.
+        game, errors = start_in_window(server, args, folder, "--speed", "100000",
+                                       "--record", "/dev/full", "--exit-at-once")
+        server.wait_for_window()
+        time.sleep(0.5)
+        server.keys("Escape")
+        status = ended_with(game)
+        errors.seek(0)
+        text = errors.read().decode(errors="replace")
+        check(status == 4, f"--record /dev/full: status {status}")
+        check(text == "duomaze: --record /dev/full: No space left on device\n",
+              f"--record /dev/full: {text!r}")
+
+        # A trace piped to a reader that quits ends the game as the close button does.
+        recording = os.path.join(folder, "piped.keys")
+        errors = tempfile.TemporaryFile()
+        game = subprocess.Popen(
+            f"{shlex.quote(args.app)} --speed 1000000 --record {shlex.quote(recording)} "
+            "--trace - | head -c 1 >/dev/null; exit ${PIPESTATUS[0]}", shell=True,
+            executable="/bin/bash", cwd=folder, env=server.env, stdin=subprocess.DEVNULL,
+            stderr=errors, start_new_session=True)
+        try:
+            status = ended_with(game)
+            errors.seek(0)
+            text = errors.read().decode(errors="replace")
+            check(status == 4 and "duomaze: --trace -: Broken pipe\n" in text,
+                  f"a trace reader that quits: status {status}; {text!r}")
+            with open(recording) as played:
+                last = played.read().splitlines()[-1]
+            check(last.startswith("#@ end ") and
+                  last.endswith(" output pipe closed by its reader"),
+                  f"the piped game's recording ends with {last!r}")
+        finally:
+            end_process_group(game)
+            errors.close()
+
+        # Files that exist are left as they were when the game does not start.
+        old_keys, old_trace = (os.path.join(folder, name) for name in ("old.keys", "old.jsonl"))
+        for name in (old_keys, old_trace):
+            with open(name, "w") as old:
+                old.write("kept\n")
+        game, errors = start_in_window(server, args, folder, "--record", old_keys, "--trace",
+                                       old_trace)
+        server.ask_to_close(server.wait_for_window())
+        check(ended_with(game) == 0, "closing at the prompt did not end with status 0")
+        no_display = {name: value for name, value in os.environ.items()
+                      if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        result = subprocess.run([args.app, "--record", old_keys, "--trace", old_trace],
+                                cwd=folder, env=no_display, capture_output=True, timeout=20)
+        check(result.returncode == 1, f"without a display: status {result.returncode}")
+        for same in (["--record", old_keys, "--trace", old_keys],
+                     ["--record", "-", "--trace", "-"]):
+            result = subprocess.run([args.app, *same], cwd=folder, env=server.env,
+                                    capture_output=True, timeout=20)
+            check(result.returncode == 2 and b"name one file" in result.stderr,
+                  f"{same}: status {result.returncode}, {result.stderr!r}")
+        for name in (old_keys, old_trace):
+            with open(name) as old:
+                check(old.read() == "kept\n", f"{name} was changed by a game that never started")
+        leftovers = [entry for entry in os.listdir(folder) if entry.endswith(".part")]
+        check(not leftovers, f"temporary files left behind: {leftovers}")
+    finally:
+        server.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def check_laptop(args):
     folder = level_folder(args.levels)
     server = XServer()
@@ -573,8 +716,7 @@ def check_laptop(args):
                                        "--keys-preset", "laptop", "--trace", live_trace,
                                        "--exit-at-once")
         server.wait_for_window()
-        wait_for("the first pass", lambda: os.path.exists(live_trace) and
-                 '"event":"pass"' in open(live_trace).read(), 15)
+        wait_for("the first pass", lambda: '"event":"pass"' in live_text(live_trace), 15)
         typed = ["u", "o", "m", "period", "comma", "k", "i", "j", "l", "t", "Escape"]
         for key in typed:
             server.keys(key)
@@ -872,13 +1014,13 @@ def main():
     parser.add_argument("--levels", required=True)
     parser.add_argument("check", choices=["game", "keys", "error-in-window", "no-display",
                                           "error-key-wait", "startup-screen", "record",
-                                          "laptop", "end-states"])
+                                          "laptop", "end-states", "outputs"])
     args = parser.parse_args()
     for name in ("app", "probe", "replay", "levels"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
 
     needs_x = args.check in ("game", "keys", "error-in-window", "startup-screen", "record",
-                             "laptop", "end-states")
+                             "laptop", "end-states", "outputs")
     tools = ["Xvfb", "xdotool", "import", "convert"] if needs_x else []
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
@@ -888,7 +1030,8 @@ def main():
     checks = {"game": check_game, "keys": check_keys, "error-in-window": check_error_in_window,
               "no-display": check_no_display, "error-key-wait": check_error_key_wait,
               "startup-screen": check_startup_screen, "record": check_record,
-              "laptop": check_laptop, "end-states": check_end_states}
+              "laptop": check_laptop, "end-states": check_end_states,
+              "outputs": check_outputs}
     try:
         checks[args.check](args)
     except CheckFailed as failure:

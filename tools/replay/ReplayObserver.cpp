@@ -9,6 +9,10 @@ ReplayObserver::ReplayObserver(const ReplayOptions& options, HeadlessHost& host,
     : options_(options), host_(host), services_(services) {}
 
 void ReplayObserver::levelStarted(const GameState& /*state*/, std::string_view /*levelFile*/) {
+  ++levelsStarted_;
+  if (options_.stopAt && levelsStarted_ > options_.stopAt->levels) {
+    throw RecordingStopped{*options_.stopAt};
+  }
   if (!firstLevelShown_) {
     firstLevelShown_ = true;
     takeShots(0);
@@ -16,6 +20,9 @@ void ReplayObserver::levelStarted(const GameState& /*state*/, std::string_view /
 }
 
 void ReplayObserver::passStarting(int pass) {
+  if (options_.stopAt && passesPlayed_ >= options_.stopAt->passes) {
+    throw RecordingStopped{*options_.stopAt};
+  }
   if (pass > options_.maxPasses) {
     throw PassLimitReached{passesPlayed_};
   }
@@ -33,9 +40,9 @@ void ReplayObserver::passEnded(const GameState& /*state*/, std::uint64_t /*delay
 void ReplayObserver::takeShots(int pass) {
   for (const ScheduledShot& shot : options_.shots) {
     if (shot.pass == pass) {
-      const std::string error = writePng(shot.file, services_.screen.frame);
+      std::string error = writePng(shot.file, services_.screen.frame);
       if (!error.empty()) {
-        shotErrors_.push_back("--shot " + std::to_string(pass) + ": " + error);
+        shotErrors_.push_back("--shot " + std::to_string(pass) + "=" + std::move(error));
       }
     }
   }

@@ -16,6 +16,12 @@ struct PassLimitReached {
   int passesPlayed = 0;
 };
 
+// Thrown where the recorded run was stopped from outside, before the replay goes further than
+// the recorded game did.
+struct RecordingStopped {
+  RecordedEnd end;
+};
+
 // Feeds the scripted keys into the headless host pass by pass, stops at the pass limit, and
 // takes the screenshots as the game runs.
 class ReplayObserver final : public GameObserver {
@@ -38,6 +44,7 @@ class ReplayObserver final : public GameObserver {
   const Services& services_;
   std::size_t nextKey_ = 0;
   int passesPlayed_ = 0;
+  int levelsStarted_ = 0;
   bool firstLevelShown_ = false;
   std::vector<std::string> shotErrors_;
 };

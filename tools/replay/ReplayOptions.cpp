@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "fileio/OutputNames.h"
 #include "install/GameFolder.h"
 
 namespace duomaze {
@@ -74,6 +75,9 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
       return parsed;
     }
     options.keys = std::move(script.presses);
+    if (script.end && !script.end->endedByItself()) {
+      options.stopAt = script.end;
+    }
     if (speedOption->count() == 0 && script.speed) {
       speed = *script.speed;
     }
@@ -95,6 +99,20 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
   }
   if (!finalShot.empty()) {
     options.finalShot = finalShot;
+  }
+  std::vector<NamedOutput> outputs;
+  if (options.trace) {
+    outputs.push_back({"--trace", *options.trace});
+  }
+  for (const ScheduledShot& shot : options.shots) {
+    outputs.push_back({"--shot " + std::to_string(shot.pass), shot.file});
+  }
+  if (options.finalShot) {
+    outputs.push_back({"--final-shot", *options.finalShot});
+  }
+  if (std::string shared = findSharedOutput(outputs); !shared.empty()) {
+    parsed.error = std::move(shared);
+    return parsed;
   }
   parsed.options = std::move(options);
   return parsed;

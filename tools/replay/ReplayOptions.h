@@ -19,6 +19,9 @@ struct ReplayOptions {
   std::optional<std::filesystem::path> dir;  // --dir; else the game folder search decides
   std::vector<std::string> speedLines{"0"};
   std::vector<ScriptedKey> keys;
+  // Where the recorded run was stopped from outside (the window closed, a signal): the replay
+  // stops at the same point.
+  std::optional<RecordedEnd> stopAt;
   int maxPasses = 100000;
   std::optional<std::filesystem::path> trace;
   std::vector<ScheduledShot> shots;

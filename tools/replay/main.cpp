@@ -1,11 +1,13 @@
 // duomaze-replay: runs the game on the headless host with scripted input, for tests, tools
-// and outside checks. Exit status 0 when the program ended by itself, 3 at the pass limit,
-// 2 for arguments it cannot use.
-#include <fstream>
+// and outside checks. Exit status 0 when the program ended by itself (or where a recording
+// stopped), 3 at the pass limit, 2 for arguments it cannot use, 4 when a trace or picture
+// could not be written completely.
+#include <csignal>
 #include <iostream>
 #include <optional>
 #include <vector>
 
+#include "fileio/OutputFile.h"
 #include "game/RunGame.h"
 #include "hosts/headless/HeadlessHost.h"
 #include "hosts/shared/PngWriter.h"
@@ -21,6 +23,8 @@ namespace {
 
 constexpr int kUnusableArguments = 2;
 constexpr int kPassLimit = 3;
+// A trace or a picture named on the command line could not be written completely.
+constexpr int kOutputLost = 4;
 
 }  // namespace
 
@@ -36,6 +40,8 @@ int main(int argc, char** argv) {
     return kUnusableArguments;
   }
   const ReplayOptions& options = *parsed.options;
+  // A trace reader that goes away is reported as a failed write, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
   const GameFolderResult gameFolder = findGameFolder(standardGameFolderPlaces(options.dir));
   if (!gameFolder.choice) {
     std::cerr << "duomaze-replay: " << gameFolder.error << '\n';
@@ -44,17 +50,15 @@ int main(int argc, char** argv) {
 
   // "-" is standard output, as usual; the console text then goes to standard error.
   const bool traceToStdout = options.trace && *options.trace == "-";
-  std::ofstream traceFile;
-  if (options.trace && !traceToStdout) {
-    traceFile.open(*options.trace, std::ios::binary);
-    if (!traceFile) {
-      std::cerr << "duomaze-replay: --trace: cannot write " << options.trace->string() << '\n';
-      return kUnusableArguments;
-    }
-  }
+  std::optional<OutputFile> traceFile;
   std::optional<TraceWriter> trace;
   if (options.trace) {
-    trace.emplace(traceToStdout ? std::cout : traceFile);
+    traceFile.emplace(*options.trace, "--trace " + options.trace->string());
+    if (traceFile->failed()) {
+      std::cerr << "duomaze-replay: " << traceFile->error() << '\n';
+      return kUnusableArguments;
+    }
+    trace.emplace(traceFile->stream());
   }
 
   HeadlessHost host;
@@ -72,6 +76,7 @@ int main(int argc, char** argv) {
   ObserverGroup observer(std::move(observers));
 
   int status = 0;
+  std::string stopped;
   try {
     status = runProgram(services, observer);
   } catch (const PassLimitReached&) {
@@ -79,22 +84,38 @@ int main(int argc, char** argv) {
       trace->passLimitReached();
     }
     status = kPassLimit;
+  } catch (const RecordingStopped& stop) {
+    stopped =
+        "the recording stops after pass " + std::to_string(stop.end.passes) + ": " + stop.end.how;
+  }
+  bool outputsWritten = !traceFile || traceFile->commit();
+  if (traceFile && traceFile->failed()) {
+    std::cerr << "duomaze-replay: " << traceFile->error() << '\n';
   }
   (traceToStdout ? std::cerr : std::cout) << cp437ToUtf8(host.console()) << std::flush;
+  if (!std::cout) {
+    std::cerr << "duomaze-replay: standard output could not be written\n";
+    outputsWritten = false;
+  }
   std::cerr << host.errorStream();
+  if (!stopped.empty()) {
+    std::cerr << "duomaze-replay: " << stopped << '\n';
+  }
 
   if (options.finalShot) {
     if (const auto& frame = host.lastFrameBeforeConsole()) {
       const std::string error = writePng(*options.finalShot, *frame);
       if (!error.empty()) {
-        std::cerr << "duomaze-replay: --final-shot: " << error << '\n';
+        std::cerr << "duomaze-replay: --final-shot " << error << '\n';
+        outputsWritten = false;
       }
-    } else {
+    } else if (stopped.empty()) {
       std::cerr << "duomaze-replay: --final-shot: the program never ended on a graphics screen\n";
     }
   }
   for (const std::string& error : replay.shotErrors()) {
     std::cerr << "duomaze-replay: " << error << '\n';
+    outputsWritten = false;
   }
-  return status;
+  return outputsWritten ? status : kOutputLost;
 }

@@ -13,7 +13,6 @@
 #include "hosts/sdl/SdlPads.h"
 #include "hosts/sdl/SdlWindow.h"
 #include "hosts/shared/FramePresentation.h"
-#include "hosts/shared/PngWriter.h"
 #include "hosts/shared/Schedules.h"
 #include "hosts/shared/ScreenshotFile.h"
 #include "textmode/Cp437.h"
@@ -147,7 +146,7 @@ WindowEvents WindowHost::tick(KeySink* keys) {
     closed_ = true;
     throw CloseRequested{};
   }
-  if (events.screenshotRequested) {
+  for (int shot = 0; shot < events.screenshotsRequested; ++shot) {
     takeScreenshot();
   }
   const PacingClock::time_point now = PacingClock::now();
@@ -192,14 +191,16 @@ void WindowHost::takeScreenshot() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const std::filesystem::path path =
-      screenshotPath(screenshotFolder(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME")), local);
-  const std::string error = frame_ != nullptr ? writePng(path, *frame_) : "nothing on show";
-  if (error.empty()) {
-    window_->setTitle(std::string(kTitle) + " - saved " + path.filename().string());
+  const SavedScreenshot saved =
+      frame_ != nullptr
+          ? saveScreenshot(screenshotFolder(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME")),
+                           local, *frame_)
+          : SavedScreenshot{{}, "nothing on show"};
+  if (saved.error.empty()) {
+    window_->setTitle(std::string(kTitle) + " - saved " + saved.path.filename().string());
   } else {
-    console_.writeError("duomaze: screenshot not saved: " + error + "\n");
-    window_->setTitle(std::string(kTitle) + " - screenshot not saved: " + error);
+    console_.writeError("duomaze: screenshot not saved: " + saved.error + "\n");
+    window_->setTitle(std::string(kTitle) + " - screenshot not saved: " + saved.error);
   }
   titleReset_ = PacingClock::now() + kTitleNoticeTime;
 }

@@ -160,7 +160,7 @@ void SdlWindow::Parts::handleKeyDown(const SDL_KeyboardEvent& key, KeySink* keys
       toggleFullScreen(events);
       return;
     case KeyAction::Kind::Screenshot:
-      events.screenshotRequested = true;
+      ++events.screenshotsRequested;
       return;
     case KeyAction::Kind::None:
     case KeyAction::Kind::Press:

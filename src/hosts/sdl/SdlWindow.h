@@ -18,8 +18,8 @@ struct WindowEvents {
   // A key other than a modifier went down (not a repeat, not one the window keeps).
   bool keyWentDown = false;
   bool mouseClicked = false;
-  // F12 went down.
-  bool screenshotRequested = false;
+  // How often F12 went down: each press is a screenshot of its own.
+  int screenshotsRequested = 0;
   // A failure the game can go on after, to be reported.
   std::string warning;
 };

@@ -3,33 +3,30 @@
 #include <png.h>
 
 #include <array>
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace duomaze {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+void appendToString(png_structp png, png_bytep data, png_size_t length) {
+  auto* bytes = static_cast<std::string*>(png_get_io_ptr(png));
+  bytes->append(reinterpret_cast<const char*>(data), length);
+}
+
+void flushNothing(png_structp /*png*/) {}
 
 }  // namespace
 
-std::string writePng(const std::filesystem::path& path, const IndexedFrame& frame) {
+std::string encodePng(const IndexedFrame& frame) {
   if (frame.width <= 0 || frame.height <= 0) {
-    return "no graphics screen to write";
-  }
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    return "cannot write " + path.string();
+    return {};
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    return "libpng could not start";
+    return {};
   }
   std::array<std::array<std::uint8_t, 3>, 256> rgb{};
   for (std::size_t i = 0; i < rgb.size(); ++i) {
@@ -38,12 +35,13 @@ std::string writePng(const std::filesystem::path& path, const IndexedFrame& fram
               componentTo8Bit(entry.blue)};
   }
   std::vector<std::uint8_t> row(static_cast<std::size_t>(frame.width) * 3);
+  std::string bytes;
   // libpng reports errors by longjmp; nothing with a destructor is created below this point.
   if (setjmp(png_jmpbuf(png)) != 0) {
     png_destroy_write_struct(&png, &info);
-    return "libpng failed writing " + path.string();
+    return {};
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &bytes, appendToString, flushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
                static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -57,7 +55,22 @@ std::string writePng(const std::filesystem::path& path, const IndexedFrame& fram
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return {};
+  return bytes;
+}
+
+std::string writePng(const std::filesystem::path& path, const IndexedFrame& frame,
+                     OutputFile::Replace replace) {
+  if (frame.width <= 0 || frame.height <= 0) {
+    return path.string() + ": no graphics screen to write";
+  }
+  const std::string bytes = encodePng(frame);
+  if (bytes.empty()) {
+    return path.string() + ": libpng could not encode the picture";
+  }
+  OutputFile file(path, path.string());
+  file.write(bytes);
+  file.commit(replace);
+  return file.error();
 }
 
 }  // namespace duomaze

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "hosts/shared/ScreenshotFile.h"
+#include "support/Replay.h"
 #include "support/TempFolder.h"
 
 namespace duomaze {
@@ -18,8 +19,7 @@ TEST(ScreenshotFile, ThePicturesFolderComesFirstThenPicturesInHomeThenTheCurrent
   EXPECT_EQ(screenshotFolder("", home.path().c_str()), home.path() / "Pictures");
 }
 
-TEST(ScreenshotFile, NamedByLocalTimeAndNeverOverwritten) {
-  TempFolder folder;
+std::tm fifthOfJanuary() {
   std::tm time{};
   time.tm_year = 2026 - 1900;
   time.tm_mon = 0;
@@ -27,10 +27,45 @@ TEST(ScreenshotFile, NamedByLocalTimeAndNeverOverwritten) {
   time.tm_hour = 9;
   time.tm_min = 7;
   time.tm_sec = 3;
-  const std::filesystem::path first = screenshotPath(folder.path(), time);
-  EXPECT_EQ(first, folder.path() / "duomaze-20260105-090703.png");
-  folder.write(first.filename().string(), "taken");
-  EXPECT_EQ(screenshotPath(folder.path(), time), folder.path() / "duomaze-20260105-090703-2.png");
+  return time;
+}
+
+IndexedFrame smallFrame() {
+  IndexedFrame frame;
+  frame.width = 4;
+  frame.height = 3;
+  frame.pixels.assign(12, 0);
+  frame.palette[0] = {63, 0, 0};
+  return frame;
+}
+
+TEST(ScreenshotFile, ShotsOfOneSecondEachGetAFileOfTheirOwnAndNoneIsOverwritten) {
+  TempFolder folder;
+  folder.write("duomaze-20260105-090703-2.png", "taken by someone else");
+  std::vector<std::string> names;
+  for (int shot = 0; shot < 3; ++shot) {
+    const SavedScreenshot saved = saveScreenshot(folder.path(), fifthOfJanuary(), smallFrame());
+    ASSERT_EQ(saved.error, "");
+    names.push_back(saved.path.filename().string());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"duomaze-20260105-090703.png",
+                                             "duomaze-20260105-090703-3.png",
+                                             "duomaze-20260105-090703-4.png"}));
+  EXPECT_EQ(testing_support::readWholeFile(folder.path() / "duomaze-20260105-090703-2.png"),
+            "taken by someone else");
+  EXPECT_EQ(testing_support::readWholeFile(folder.path() / names[0]).substr(1, 3), "PNG");
+}
+
+TEST(ScreenshotFile, AShotThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
+  TempFolder folder;
+  const SavedScreenshot missing =
+      saveScreenshot(folder.path() / "no-such-folder", fifthOfJanuary(), smallFrame());
+  EXPECT_TRUE(missing.path.empty());
+  EXPECT_NE(missing.error.find("no-such-folder"), std::string::npos) << missing.error;
+  EXPECT_NE(missing.error.find("No such file or directory"), std::string::npos) << missing.error;
+  EXPECT_EQ(saveScreenshot(folder.path(), fifthOfJanuary(), IndexedFrame{}).error,
+            "no picture to save");
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 }  // namespace

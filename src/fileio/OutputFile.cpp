@@ -43,7 +43,7 @@ class OutputFile::Buffer final : public std::streambuf {
   int sync() override { return writeOut() ? 0 : -1; }
 
  private:
-  static constexpr std::size_t kSize = 64 * 1024;
+  static constexpr std::size_t kSize = std::size_t{64} * 1024;
   OutputFile& file_;
   std::vector<char> bytes_;
 };

@@ -6,7 +6,7 @@
 
 namespace duomaze {
 
-OutputWatch::OutputWatch(std::vector<OutputFile*> files,
+OutputWatch::OutputWatch(const std::vector<OutputFile*>& files,
                          std::function<void(const std::string&)> report)
     : report_(std::move(report)) {
   for (OutputFile* file : files) {

@@ -15,7 +15,8 @@ namespace duomaze {
 // the run ends as if the window had been closed, and the recording says so.
 class OutputWatch final : public GameObserver {
  public:
-  OutputWatch(std::vector<OutputFile*> files, std::function<void(const std::string&)> report);
+  OutputWatch(const std::vector<OutputFile*>& files,
+              std::function<void(const std::string&)> report);
 
   void levelStarted(const GameState& state, std::string_view levelFile) override;
   void passEnded(const GameState& state, std::uint64_t delaySteps) override;

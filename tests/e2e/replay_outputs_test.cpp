@@ -78,7 +78,7 @@ TEST(ReplayOutputs, ShotsAndTracesOnAFullDiskLeaveNoFileBehind) {
   }
   const std::filesystem::path old = disk.path() / "old.jsonl";
   { std::ofstream(old) << "kept\n"; }
-  disk.fillLeaving(2 * 1024);
+  disk.fillLeaving(2048);
   TempFolder scratch;
   const std::string shot = (disk.path() / "s0.png").string();
   const std::string end = (disk.path() / "end.png").string();

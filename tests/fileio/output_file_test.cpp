@@ -131,7 +131,7 @@ TEST(OutputFile, AFullDiskFailsTheFileAndLeavesNeitherItNorAPieceOfIt) {
   if (!disk.mounted()) {
     GTEST_SKIP() << disk.why();
   }
-  disk.fillLeaving(8 * 1024);
+  disk.fillLeaving(8192);
   const std::filesystem::path old = disk.path() / "old.jsonl";
   { std::ofstream(old) << "kept\n"; }
   const std::string record(100, 'r');

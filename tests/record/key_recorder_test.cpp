@@ -81,8 +81,8 @@ TEST(KeyRecorder, AnErrorBeforeTheFirstLevelStillRecordsTheSpeed) {
 
 TEST(KeyRecorder, AnyTypedSpeedTextReplaysByteForByte) {
   const std::vector<std::vector<std::string>> typed = {
-      {"5\\n7", "300000"},  // a backslash and an n typed as they are: not a line break
-      {"\\", "\\\\x41\\"},
+      {R"(5\n7)", "300000"},  // a backslash and an n typed as they are: not a line break
+      {R"(\)", R"(\\x41\)"},
       {"a\tb", "\x7f\x01", "\x82\xe1"},  // control characters and code page 437 letters
       {"", "0"},
       {"1000000"},

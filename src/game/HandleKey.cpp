@@ -28,9 +28,13 @@ void runPlayerSection(ScreenState& screen, MazeGrid& grid, GameState& state,
     }
   }
   clampToField(position);
+  // Only the destination is tested (docs/NOT-BUGS.md: "A player can walk through the corner
+  // between two walls").
   if (grid.at(position.column, position.row) == cell::kWall) {
     position = entryPosition;
   }
+  // A monster on the cell left behind is cleared with it and shows again only when it moves
+  // (docs/NOT-BUGS.md: "A monster can become invisible").
   if (position != entryPosition) {
     eraseCell(screen, entryPosition.column, entryPosition.row);
     drawPlayer(screen, kPlayerColours[static_cast<std::size_t>(player)], position.column,

@@ -31,6 +31,8 @@ bool anyHealthBelowZero(const GameState& state) {
 
 namespace {
 
+// Printed in whatever colour the latest drawing left (docs/NOT-BUGS.md: "The health lines change
+// colour", "The health lines can be invisible at the start of a level").
 void printHealthLine(Services& services, int row, const char* label, float health) {
   moveCursor(services, row, 1);
   printItem(services, label, PrintSeparator::Zone);
@@ -47,6 +49,8 @@ bool playPass(Services& services, MazeGrid& grid, GameState& state, GameObserver
       moveMonster(services, grid, state, monster);
     }
   }
+  // One key a pass from the buffer both players share (docs/NOT-BUGS.md: "Both players move on
+  // the same keyboard buffer").
   state.keyString = pollKey(services);
   if (!state.keyString.empty()) {
     handleKey(services.screen, grid, state, state.keyString);

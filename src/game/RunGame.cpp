@@ -47,7 +47,9 @@ void runGame(Services& services, GameObserver& observer) {
     }
   }
 
-  // The lost test comes first: Escape or a health below 0 loses even on the last exit.
+  // The lost test comes first: Escape or a health below 0 loses even on the last exit. The game
+  // ends as soon as the closing lines are printed (docs/NOT-BUGS.md: "The closing screen waits
+  // for a key, or flashes with `--exit-at-once`"): a host keeps the screen in view afterwards.
   if (anyHealthBelowZero(state) || state.keyString == keys::kEscape) {
     observer.gameEnded(Outcome::Lost);
     showClosingScreen(services, pictureDecoder, "lost.pcx", "You are dead.",

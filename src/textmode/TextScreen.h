@@ -39,10 +39,9 @@ class TextScreen {
   // Other keys, and every key while no line is being typed, do nothing.
   std::optional<std::string> type(std::string_view keyString);
 
+  // Its count of changes grows whenever the text changes, so that a host presents only what is
+  // new.
   [[nodiscard]] const IndexedFrame& frame() const { return frame_; }
-  // Grows whenever the frame changes, so that a host presents only what is new: the frame's
-  // own count of its changes.
-  [[nodiscard]] std::uint64_t version() const { return frame_.changes; }
   // Row and column of the cursor, counted from 0.
   [[nodiscard]] int cursorRow() const { return row_; }
   [[nodiscard]] int cursorColumn() const { return column_; }

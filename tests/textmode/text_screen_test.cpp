@@ -78,10 +78,10 @@ TEST(TextScreen, ScrollsUpOneRowWhenALineEndFallsBelowTheLastRow) {
   EXPECT_TRUE(cellShows(screen, 23, 0, 'y'));
   EXPECT_TRUE(cellShows(screen, 24, 0, ' '));
   EXPECT_EQ(screen.cursorRow(), 24);
-  const std::uint64_t before = screen.version();
+  const std::uint64_t before = screen.frame().changes;
   screen.write("z");
   EXPECT_TRUE(cellShows(screen, 24, 0, 'z'));
-  EXPECT_GT(screen.version(), before);
+  EXPECT_GT(screen.frame().changes, before);
 }
 
 TEST(TextScreen, TypingEchoesErasesAndEndsTheLineLikeWrittenText) {

@@ -39,7 +39,7 @@ IndexedFrame blankFrame(int width, int height) {
   IndexedFrame frame;
   frame.width = width;
   frame.height = height;
-  frame.pixels.assign(static_cast<std::size_t>(width * height), 0);
+  frame.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   return frame;
 }
 

@@ -9,23 +9,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fileio/Descriptor.h"
 #include "fileio/SystemReason.h"
 
 namespace duomaze {
 
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { ::close(fd_); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string kindOf(mode_t mode) {
   if (S_ISDIR(mode)) {

@@ -171,6 +171,10 @@ int main(int argc, char** argv) {
   }
   if (parsed.options->printKeys) {
     std::cout << formatKeysConfig(loadKeysInForce(*parsed.options));
+    if (!std::cout.flush()) {
+      reportFailure("--print-keys: standard output could not be written");
+      return kOutputLost;
+    }
     return 0;
   }
   const AppOptions& options = *parsed.options;

@@ -1,13 +1,10 @@
 #include "input/KeysConfig.h"
 
 #include <array>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
 
+#include "fileio/ReadInputFile.h"
 #include "input/KeyTranslator.h"
 
 namespace duomaze {
@@ -38,6 +35,31 @@ std::string quoted(std::string_view text) {
   }
   return shown + "\"";
 }
+
+// A file of junk would otherwise bury the terminal in warnings (one a line): the first ones
+// show what is wrong, a count says how much more is.
+class WarningList {
+ public:
+  void add(std::string warning) {
+    if (shown_.size() < kKeysConfigWarningsShown) {
+      shown_.push_back(std::move(warning));
+    } else {
+      ++notShown_;
+    }
+  }
+
+  std::vector<std::string> take() && {
+    if (notShown_ > 0) {
+      shown_.push_back("keys.conf: " + std::to_string(notShown_) + " more warning" +
+                       (notShown_ == 1 ? "" : "s") + " not shown");
+    }
+    return std::move(shown_);
+  }
+
+ private:
+  std::vector<std::string> shown_;
+  std::size_t notShown_ = 0;
+};
 
 struct ParsedLine {
   int number = 0;
@@ -125,7 +147,7 @@ std::optional<ParsedLine> parseLine(std::string_view line, int number, std::stri
 }  // namespace
 
 std::vector<std::string> applyKeysConfig(std::string_view text, KeyBindings& bindings) {
-  std::vector<std::string> warnings;
+  WarningList warnings;
   std::vector<ParsedLine> lines;
   int number = 0;
   while (!text.empty() || number == 0) {
@@ -141,7 +163,7 @@ std::vector<std::string> applyKeysConfig(std::string_view text, KeyBindings& bin
     if (std::optional<ParsedLine> parsed = parseLine(line, number, warning)) {
       lines.push_back(std::move(*parsed));
     } else {
-      warnings.push_back(std::move(warning));
+      warnings.add(std::move(warning));
     }
   }
 
@@ -155,17 +177,17 @@ std::vector<std::string> applyKeysConfig(std::string_view text, KeyBindings& bin
       const std::optional<Action> earlier = bindings.actionOf(key);
       if (earlier && *earlier != line.action) {
         const int earlierLine = boundOnLine[key];
-        warnings.push_back("keys.conf:" + std::to_string(line.number) + ": " + keyName(key) +
-                           " was bound to " + std::string(actionName(*earlier)) +
-                           (earlierLine == 0 ? std::string(" by the preset")
-                                             : " on line " + std::to_string(earlierLine)) +
-                           "; this later line wins");
+        warnings.add("keys.conf:" + std::to_string(line.number) + ": " + keyName(key) +
+                     " was bound to " + std::string(actionName(*earlier)) +
+                     (earlierLine == 0 ? std::string(" by the preset")
+                                       : " on line " + std::to_string(earlierLine)) +
+                     "; this later line wins");
       }
       bindings.bind(key, line.action);
       boundOnLine[key] = line.number;
     }
   }
-  return warnings;
+  return std::move(warnings).take();
 }
 
 std::string formatKeysConfig(const KeyBindings& bindings) {
@@ -202,29 +224,16 @@ LoadedKeys loadKeys(const KeyBindings& preset, const std::optional<std::filesyst
   if (!path) {
     return loaded;
   }
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(*path, error);
-  if (status.type() == std::filesystem::file_type::not_found) {
+  const InputFileText file = readInputFile(*path, kKeysConfigMaxBytes, ByteOrderMark::Skip);
+  if (file.failure == InputFileFailure::Missing) {
     return loaded;
   }
-  const std::string unreadable = "keys.conf: cannot read " + path->string() + ": ";
-  const std::string fallBack = "; the keys stay as the preset has them";
-  if (status.type() == std::filesystem::file_type::directory) {
-    loaded.warnings.push_back(unreadable + "it is a folder" + fallBack);
+  if (file.failure != InputFileFailure::None) {
+    loaded.warnings.push_back("keys.conf: cannot read " + path->string() + ": " + file.error +
+                              "; the keys stay as the preset has them");
     return loaded;
   }
-  std::ifstream file(*path, std::ios::binary);
-  if (!file) {
-    loaded.warnings.push_back(unreadable + std::strerror(errno) + fallBack);
-    return loaded;
-  }
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (file.bad()) {
-    loaded.warnings.push_back(unreadable + "read error" + fallBack);
-    return loaded;
-  }
-  loaded.warnings = applyKeysConfig(content.str(), loaded.bindings);
+  loaded.warnings = applyKeysConfig(file.text, loaded.bindings);
   return loaded;
 }
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <sstream>
 
 #include "input/KeyStrings.h"
 
@@ -89,6 +88,34 @@ int hexDigit(char c) {
   return -1;
 }
 
+// The blanks that separate words, as a stream's >> skips them in the classic locale. A line
+// feed never reaches here: it ends the line.
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The next word of a line, removed from it with the blanks before it; empty at the line's end.
+std::string_view takeWord(std::string_view& line) {
+  std::size_t start = 0;
+  while (start < line.size() && isBlank(line[start])) {
+    ++start;
+  }
+  std::size_t end = start;
+  while (end < line.size() && !isBlank(line[end])) {
+    ++end;
+  }
+  const std::string_view word = line.substr(start, end - start);
+  line.remove_prefix(end);
+  return word;
+}
+
+// At most one press a line, and a press line holds at least "P K" and its line feed: a bound
+// that reserves no more than the text could hold, so the list never moves while it grows.
+std::size_t mostPresses(std::string_view text) {
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  return std::min(lines, (text.size() + 1) / 4);
+}
+
 }  // namespace
 
 bool RecordedEnd::endedByItself() const {
@@ -148,6 +175,7 @@ std::string keyNameOf(std::string_view keyString) {
 
 KeyScript parseKeyScript(std::string_view text) {
   KeyScript script;
+  script.presses.reserve(mostPresses(text));
   int lineNumber = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -190,36 +218,38 @@ KeyScript parseKeyScript(std::string_view text) {
       }
       continue;
     }
-    std::istringstream words{std::string(line)};
-    std::string passWord;
-    std::string keyWord;
-    std::string extra;
-    if (!(words >> passWord) || passWord.starts_with('#')) {
+    const std::string_view passWord = takeWord(line);
+    if (passWord.empty() || passWord.starts_with('#')) {
       continue;
     }
     int pass = 0;
     const auto [passEnd, passError] =
         std::from_chars(passWord.data(), passWord.data() + passWord.size(), pass);
     if (passError != std::errc{} || passEnd != passWord.data() + passWord.size()) {
-      return fail("pass number expected, found \"" + passWord + "\"");
+      return fail("pass number expected, found \"" + std::string(passWord) + "\"");
     }
     if (pass < 1) {
       return fail("pass number below 1");
     }
-    if (!(words >> keyWord)) {
+    const std::string_view keyWord = takeWord(line);
+    if (keyWord.empty()) {
       return fail("key expected after the pass number");
     }
-    if (words >> extra) {
-      return fail("one key a line, found \"" + extra + "\" too");
+    if (const std::string_view extra = takeWord(line); !extra.empty()) {
+      return fail("one key a line, found \"" + std::string(extra) + "\" too");
     }
     std::optional<std::string> key = keyStringFromName(keyWord);
     if (!key) {
-      return fail("unknown key \"" + keyWord + "\"");
+      return fail("unknown key \"" + std::string(keyWord) + "\"");
     }
     script.presses.push_back({pass, std::move(*key)});
   }
-  std::stable_sort(script.presses.begin(), script.presses.end(),
-                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.pass < b.pass; });
+  // Scripts are written in pass order as a rule; sorting only the others spares a sort's
+  // buffer as large as the list.
+  const auto byPass = [](const ScriptedKey& a, const ScriptedKey& b) { return a.pass < b.pass; };
+  if (!std::is_sorted(script.presses.begin(), script.presses.end(), byPass)) {
+    std::stable_sort(script.presses.begin(), script.presses.end(), byPass);
+  }
   return script;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ struct KeyScript {
   std::optional<RecordedEnd> end;
   std::string error;  // empty when the script was usable
 };
+
+// The largest key script read: some two million presses, far beyond any game played, yet a
+// bound on the memory a script can take.
+inline constexpr std::size_t kKeyScriptMaxBytes = std::size_t{16} * 1024 * 1024;
 
 // The line of a key script that holds what was typed at the speed prompt: "#@ speed TEXT".
 inline constexpr std::string_view kSpeedLinePrefix = "#@ speed ";

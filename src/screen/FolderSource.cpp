@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "fileio/Descriptor.h"
 #include "screen/FileNameMatch.h"
 #include "screen/FileSource.h"
 #include "screen/RuntimeError.h"
@@ -19,18 +20,6 @@ namespace {
 [[noreturn]] void failWith(int error) {
   throw RuntimeError(error == EACCES || error == EPERM ? kPermissionDenied : kPathFileAccessError);
 }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { ::close(fd_); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  [[nodiscard]] int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 class DiskFile final : public OpenFile {
  public:

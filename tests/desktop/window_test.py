@@ -694,6 +694,11 @@ def check_outputs(args):
         for name in (old_keys, old_trace):
             with open(name) as old:
                 check(old.read() == "kept\n", f"{name} was changed by a game that never started")
+        with open("/dev/full", "w") as full:
+            result = subprocess.run([args.app, "--print-keys"], stdout=full,
+                                    stderr=subprocess.PIPE, timeout=20)
+        check(result.returncode == 4 and b"could not be written" in result.stderr,
+              f"--print-keys into a full device: {result.returncode}, {result.stderr!r}")
         leftovers = [entry for entry in os.listdir(folder) if entry.endswith(".part")]
         check(not leftovers, f"temporary files left behind: {leftovers}")
     finally:

@@ -132,5 +132,17 @@ TEST(ReplayOutputs, AFinishedTraceReplacesTheOldFileWhole) {
       << written;
 }
 
+TEST(CheckOutput, AReportThatCannotBeWrittenIsNotTakenForACleanLevel) {
+  TempFolder scratch;
+  const std::string command = shellQuoted(DUOMAZE_CHECK_PATH) + " " +
+                              shellQuoted(std::string(DUOMAZE_SHIPPED_DATA_DIR) + "/lvl01.dat") +
+                              " >/dev/full 2>" + shellQuoted(scratch.path() / "stderr.txt");
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 4);
+  EXPECT_EQ(readWholeFile(scratch.path() / "stderr.txt"),
+            "duomaze-check: standard output could not be written\n");
+}
+
 }  // namespace
 }  // namespace duomaze

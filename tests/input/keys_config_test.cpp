@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "input/KeysConfig.h"
+#include "support/HostileEntries.h"
+#include "support/TempFolder.h"
 
 namespace duomaze {
 namespace {
@@ -220,6 +223,132 @@ TEST_F(KeysFileTest, MissingFileIsNoWarningUnreadableOneIsOne) {
   const LoadedKeys read = loadKeys(classic(), folder_ / "keys.conf");
   EXPECT_EQ(read.warnings.size(), 1U);
   EXPECT_EQ(read.bindings.actionOf(key("I")), Action::P1Up);
+}
+
+// A file of junk shows the first warnings and counts the rest on one line.
+TEST(KeysConfigTest, ShowsTwentyWarningsAndCountsTheRest) {
+  struct Case {
+    int junkLines;
+    std::size_t shown;
+    std::string countLine;  // empty: none
+  };
+  for (const Case& c :
+       {Case{19, 19, ""}, Case{20, 20, ""}, Case{21, 20, "keys.conf: 1 more warning not shown"},
+        Case{25, 20, "keys.conf: 5 more warnings not shown"},
+        Case{4711, 20, "keys.conf: 4691 more warnings not shown"}}) {
+    std::string text = "p1-up = I\n";
+    for (int line = 0; line < c.junkLines; ++line) {
+      text += "junk\n";
+    }
+    KeyBindings bindings = classic();
+    std::vector<std::string> warnings = applyKeysConfig(text, bindings);
+    EXPECT_EQ(bindings.actionOf(key("I")), Action::P1Up) << "good lines still hold";
+    ASSERT_EQ(warnings.size(), c.shown + (c.countLine.empty() ? 0 : 1)) << c.junkLines;
+    EXPECT_EQ(warnings.front(), "keys.conf:2: expected ACTION = KEY[, KEY...], found \"junk\"");
+    EXPECT_EQ(warnings[c.shown - 1], "keys.conf:" + std::to_string(c.shown + 1) +
+                                         ": expected ACTION = KEY[, KEY...], found \"junk\"");
+    if (!c.countLine.empty()) {
+      EXPECT_EQ(warnings.back(), c.countLine);
+    }
+  }
+  // Warnings of keys bound twice count against the same twenty.
+  std::string text;
+  for (int line = 0; line < 20; ++line) {
+    text += "nonsense\n";
+  }
+  KeyBindings bindings = classic();
+  EXPECT_EQ(applyKeysConfig(text + "p1-up = W\n", bindings).back(),
+            "keys.conf: 1 more warning not shown");
+}
+
+struct KeysFileCase {
+  const char* what;
+  std::function<std::filesystem::path(const testing_support::TempFolder& folder)> make;
+  // The one warning's reason; empty when the file applies without warnings.
+  std::string reason;
+};
+
+class KeysFileEntryTest : public testing::TestWithParam<KeysFileCase> {};
+
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+// Some lines of comment after one binding, to the given size.
+std::string paddedKeysFile(std::size_t size) {
+  std::string text = "p1-up = I\n";
+  while (text.size() < size) {
+    text += std::string(std::min<std::size_t>(size - text.size(), 60) - 1, '#') + "\n";
+  }
+  return text;
+}
+
+TEST_P(KeysFileEntryTest, AFileThatCannotBeReadIsOneWarningAndThePresetsKeys) {
+  const testing_support::TempFolder folder;
+  const std::filesystem::path path = GetParam().make(folder);
+  const LoadedKeys loaded =
+      testing_support::finishedPromptly([&] { return loadKeys(classic(), path); }, path);
+  if (GetParam().reason.empty()) {
+    EXPECT_EQ(loaded.warnings, std::vector<std::string>{});
+    EXPECT_EQ(loaded.bindings.actionOf(key("I")), Action::P1Up);
+    return;
+  }
+  EXPECT_EQ(loaded.warnings,
+            std::vector<std::string>{"keys.conf: cannot read " + path.string() + ": " +
+                                     GetParam().reason + "; the keys stay as the preset has them"});
+  EXPECT_EQ(loaded.bindings, classic());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, KeysFileEntryTest,
+    testing::Values(KeysFileCase{"namedPipe",
+                                 [](const testing_support::TempFolder& f) {
+                                   return testing_support::makeFifo(f.path() / "keys.conf");
+                                 },
+                                 "it is a named pipe"},
+                    KeysFileCase{"linkToDevZero",
+                                 [](const testing_support::TempFolder& f) {
+                                   std::filesystem::create_symlink("/dev/zero",
+                                                                   f.path() / "keys.conf");
+                                   return f.path() / "keys.conf";
+                                 },
+                                 "it is a character device"},
+                    KeysFileCase{"folder",
+                                 [](const testing_support::TempFolder& f) {
+                                   std::filesystem::create_directory(f.path() / "keys.conf");
+                                   return f.path() / "keys.conf";
+                                 },
+                                 "it is a folder"},
+                    KeysFileCase{"oneByteOverTheCap",
+                                 [](const testing_support::TempFolder& f) {
+                                   return f.write("keys.conf",
+                                                  paddedKeysFile(kKeysConfigMaxBytes + 1));
+                                 },
+                                 "it is larger than 64 KiB"},
+                    KeysFileCase{"exactlyTheCap",
+                                 [](const testing_support::TempFolder& f) {
+                                   return f.write("keys.conf", paddedKeysFile(kKeysConfigMaxBytes));
+                                 },
+                                 ""},
+                    // Editors on some systems start UTF-8 files with a byte-order mark.
+                    KeysFileCase{"byteOrderMark",
+                                 [](const testing_support::TempFolder& f) {
+                                   return f.write("keys.conf", kByteOrderMark + "p1-up = I\r\n");
+                                 },
+                                 ""}),
+    [](const testing::TestParamInfo<KeysFileCase>& param) {
+      return std::string(param.param.what);
+    });
+
+TEST(KeysFileContent, AFileOfJunkGivesTwentyWarningsAndACount) {
+  const testing_support::TempFolder folder;
+  std::string junk;
+  for (int line = 0; line < 25; ++line) {
+    junk += "\x01junk\n";
+  }
+  const LoadedKeys loaded = loadKeys(classic(), folder.write("keys.conf", junk));
+  ASSERT_EQ(loaded.warnings.size(), 21U);
+  EXPECT_EQ(loaded.warnings[19], "keys.conf:20: expected ACTION = KEY[, KEY...], found \"?junk\"");
+  EXPECT_EQ(loaded.warnings[20], "keys.conf: 5 more warnings not shown");
+  EXPECT_EQ(loaded.bindings, classic());
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "check/CheckChain.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "check/CheckLevel.h"
 #include "check/Reach.h"
 #include "check/Wording.h"
+#include "fileio/ReadInputFile.h"
 #include "screen/Files.h"
 #include "screen/RuntimeError.h"
 
@@ -22,19 +22,23 @@ std::string blanksHint(const std::string& name) {
   return "";
 }
 
+// A level is 28 lines of at most 32767 characters: far less than this. The cap keeps a huge
+// file from taking the checker's memory and time.
+constexpr std::size_t kLevelFileMaxBytes = std::size_t{16} * 1024 * 1024;
+
 std::optional<LevelCheck> checkFile(const fs::path& path, CheckedLevel& level,
                                     const LevelContext& context) {
-  std::error_code error;
-  if (fs::is_directory(path, error)) {
-    level.findings.push_back({0, Severity::Error, "this is a folder, not a level file"});
-    return std::nullopt;
+  const InputFileText file = readInputFile(path, kLevelFileMaxBytes);
+  if (file.failure == InputFileFailure::None) {
+    return checkLevelBytes(file.text, context);
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    level.findings.push_back({0, Severity::Error, "cannot open the file"});
-    return std::nullopt;
+  std::string message = "cannot read the file: " + file.error;
+  // The game opens only regular files; a named pipe, a device or a folder is its access error.
+  if (file.failure == InputFileFailure::NotAFile) {
+    message += "; " + stopsWith(kPathFileAccessError, "when it loads this level");
   }
-  return checkLevel(in, context);
+  level.findings.push_back({0, Severity::Error, std::move(message)});
+  return std::nullopt;
 }
 
 // Where the chain goes after a level; records at its line 1 why it goes nowhere.

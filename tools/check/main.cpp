@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kErrorsFound = 1;
 constexpr int kUnusableArguments = 2;
+// The report could not be written completely.
+constexpr int kOutputLost = 4;
 
 }  // namespace
 
@@ -41,6 +43,12 @@ int main(int argc, char** argv) {
       }
     }
     std::cout << '\n' << formatPlaytestTable(rows);
+  }
+  // A report that did not reach its file (a full disk, a closed pipe) must not pass for a clean
+  // level.
+  if (!std::cout.flush()) {
+    std::cerr << "duomaze-check: standard output could not be written\n";
+    return kOutputLost;
   }
   return errorCount(chain) > 0 ? kErrorsFound : 0;
 }

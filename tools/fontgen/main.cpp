@@ -10,11 +10,11 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string_view>
 #include <vector>
 
+#include "fileio/OutputFile.h"
 #include "fontgen/Cp437Glyphs.h"
 #include "fontgen/FontSource.h"
 #include "fontgen/GzipFile.h"
@@ -95,9 +95,10 @@ int main(int argc, char** argv) {
     const auto glyphs8x8 = duomaze::chooseCp437Glyphs(loadFonts(arguments.fonts8x8), 8, &glyphs8x16,
                                                       arguments.squeeze8x8);
     const std::string source = duomaze::fontSource(glyphs8x16, glyphs8x8);
-    std::ofstream out(arguments.output, std::ios::binary);
-    if (!(out << source) || !out.flush()) {
-      std::cerr << "duomaze-fontgen: cannot write " << arguments.output.string() << '\n';
+    duomaze::OutputFile out(arguments.output, arguments.output.string());
+    out.write(source);
+    if (!out.commit()) {
+      std::cerr << "duomaze-fontgen: " << out.error() << '\n';
       return 1;
     }
   } catch (const duomaze::FontError& error) {

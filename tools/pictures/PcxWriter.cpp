@@ -1,7 +1,8 @@
 #include "pictures/PcxWriter.h"
 
 #include <algorithm>
-#include <fstream>
+
+#include "fileio/OutputFile.h"
 
 namespace duomaze {
 
@@ -95,14 +96,10 @@ std::string writePcx(const std::filesystem::path& path, const IndexedFrame& pict
     return "no picture to write";
   }
   const std::vector<std::uint8_t> bytes = encodePcx(picture, placement);
-  std::ofstream file(path, std::ios::binary);
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) {
-    return "cannot write " + path.string();
-  }
-  return {};
+  OutputFile file(path, path.string());
+  file.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  file.commit();
+  return file.error();
 }
 
 }  // namespace duomaze

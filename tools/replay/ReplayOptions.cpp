@@ -2,10 +2,9 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
 #include "fileio/OutputNames.h"
+#include "fileio/ReadInputFile.h"
 #include "install/GameFolder.h"
 
 namespace duomaze {
@@ -62,14 +61,12 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
     return parsed;
   }
   if (!keysFile.empty()) {
-    std::ifstream in(keysFile, std::ios::binary);
-    if (!in) {
-      parsed.error = "--keys: cannot read " + keysFile;
+    const InputFileText text = readInputFile(keysFile, kKeyScriptMaxBytes, ByteOrderMark::Skip);
+    if (text.failure != InputFileFailure::None) {
+      parsed.error = "--keys: cannot read " + keysFile + ": " + text.error;
       return parsed;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    KeyScript script = parseKeyScript(text.str());
+    KeyScript script = parseKeyScript(text.text);
     if (!script.error.empty()) {
       parsed.error = "--keys: " + keysFile + ": " + script.error;
       return parsed;

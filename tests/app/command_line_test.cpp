@@ -18,13 +18,14 @@ TEST(CommandLine, WithoutOptionsTheConsoleIsInTheWindowAndTheGameRunsHere) {
   EXPECT_TRUE(parsed.options->consoleInWindow);
   EXPECT_FALSE(parsed.options->speed);
   EXPECT_FALSE(parsed.options->exitAtOnce);
+  EXPECT_FALSE(parsed.options->level);
   EXPECT_EQ(chooseGameFolder(*parsed.options), ".");
 }
 
 TEST(CommandLine, TakesEveryOption) {
   const ParsedAppCommandLine parsed =
       parseApp({"--speed", "12abc\\n5", "--dir", "/", "--fullscreen", "--exit-at-once", "--console",
-                "terminal", "--record", "r.keys", "--trace", "t.jsonl"});
+                "terminal", "--record", "r.keys", "--trace", "t.jsonl", "--level", "lvl03.dat"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const AppOptions& options = *parsed.options;
   EXPECT_EQ(options.speed, std::optional<std::string>("12abc\\n5"));
@@ -34,6 +35,7 @@ TEST(CommandLine, TakesEveryOption) {
   EXPECT_FALSE(options.consoleInWindow);
   EXPECT_EQ(options.record, std::filesystem::path("r.keys"));
   EXPECT_EQ(options.trace, std::filesystem::path("t.jsonl"));
+  EXPECT_EQ(options.level, std::optional<std::string>("lvl03.dat"));
 }
 
 TEST(CommandLine, HelpAndVersionArePrintedInsteadOfAGame) {
@@ -53,6 +55,9 @@ TEST(CommandLine, AnUnusableOptionGivesOneLineNamingItAndPointingToHelp) {
       {{"--speed"}, "--speed"},
       {{"lvl01.dat"}, "lvl01.dat"},
       {{"--record"}, "--record"},
+      {{"--level", "levels/lvl03.dat"}, "--level"},
+      {{"--level", "/usr/share/games/duomaze/lvl03.dat"}, "--level"},
+      {{"--level", ""}, "--level"},
   };
   for (const auto& [words, named] : cases) {
     const ParsedAppCommandLine parsed = parseApp(words);

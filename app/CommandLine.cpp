@@ -14,7 +14,8 @@ void addAppOptions(CLI::App& app, AppOptions& options) {
   app.add_option("--dir", options.dir, "the game folder: levels and closing pictures")
       ->check(CLI::ExistingDirectory);
   app.add_option("--level", options.level,
-                 "FILE: start at this level of the game folder instead of lvl01.dat")
+                 "start at this level of the game folder instead of lvl01.dat")
+      ->type_name("FILE")
       ->check([](const std::string& name) { return startLevelProblem(name); });
   app.add_flag("--fullscreen", options.fullScreen, "start full screen (Alt+Enter switches)");
   app.add_flag("--exit-at-once", options.exitAtOnce,

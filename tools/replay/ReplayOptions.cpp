@@ -44,10 +44,11 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
       "what is typed at the speed prompt; \\n separates lines (default: the key script's "
       "#@ speed line, else 0)");
   std::string level = kFirstLevel;
-  const CLI::Option* levelOption = app.add_option(
-      "--level", level,
-      "FILE: start at this level of the game folder (default: the key script's #@ level line, "
-      "else lvl01.dat)");
+  const CLI::Option* levelOption = app.add_option("--level", level,
+                                                  "start at this level of the game folder "
+                                                  "(default: the key script's #@ level line, else "
+                                                  "lvl01.dat)")
+                                       ->type_name("FILE");
   app.add_option("--keys", keysFile, "key script: one 'PASS KEY' a line");
   app.add_option("--max-passes", options.maxPasses, "stop with status 3 after this many passes")
       ->check(CLI::NonNegativeNumber);

@@ -72,7 +72,7 @@ std::filesystem::path picturesDirOfUserDirs(std::string_view text,
 
 std::filesystem::path screenshotFolder(const PicturesFolderHints& hints) {
   const auto given = [](const char* variable) { return variable != nullptr && *variable != '\0'; };
-  const std::filesystem::path home = given(hints.home) ? hints.home : "";
+  std::filesystem::path home = given(hints.home) ? hints.home : "";
   const auto isFolder = [](const std::filesystem::path& path) {
     std::error_code error;
     return !path.empty() && std::filesystem::is_directory(path, error);

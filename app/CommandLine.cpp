@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-#include "platform/folder/GameFolder.h"
-#include "platform/keys/KeyBindings.h"
+#include "input/KeyBindings.h"
+#include "install/GameFolder.h"
 
 namespace duomaze {
 

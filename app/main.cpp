@@ -15,9 +15,9 @@
 #include "fileio/OutputNames.h"
 #include "game/GameObserver.h"
 #include "game/RunGame.h"
-#include "platform/keys/KeysConfig.h"
-#include "platform/sdl/EndSignals.h"
-#include "platform/sdl/SdlHost.h"
+#include "hosts/posix/EndSignals.h"
+#include "hosts/sdl/SdlHost.h"
+#include "input/KeysConfig.h"
 #include "record/KeyRecorder.h"
 #include "record/KeyScript.h"
 #include "record/OutputWatch.h"
@@ -112,14 +112,14 @@ std::string checkOutputNames(const AppOptions& options) {
 }
 
 int play(const AppOptions& options, Outputs& outputs) {
-  DesktopOptions desktop;
+  SdlHostOptions desktop;
   desktop.console = options.consoleInWindow ? ConsolePlace::Window : ConsolePlace::Terminal;
   desktop.fullScreen = options.fullScreen;
   desktop.keys = loadKeysInForce(options);
   if (options.speed) {
     desktop.typedAhead = splitSpeedLines(*options.speed);
   }
-  const std::unique_ptr<DesktopHost> host = makeSdlHost(std::move(desktop));
+  const std::unique_ptr<SdlHost> host = makeSdlHost(std::move(desktop));
   Services services(*host, chooseGameFolder(options));
 
   EndWatcher endWatcher;
@@ -152,7 +152,7 @@ int play(const AppOptions& options, Outputs& outputs) {
   }
   const bool written = outputWatch.finish();
   if (!options.exitAtOnce && !endWatcher.errorRaised && !endWatcher.stopped) {
-    host->holdLastFrame();
+    host->keepClosingScreen();
   }
   return written ? status : kOutputLost;
 }

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "Baselines.h"
-#include "game/FrameLoop.h"
+#include "game/PlayPass.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "maze/LoadLevel.h"
-#include "platform/headless/HeadlessHost.h"
 #include "render/DrawLevel.h"
 #include "render/Figures.h"
 #include "render/Tiles.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Baselines.h"
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "render/Figures.h"
 #include "render/Tiles.h"
 #include "screen/DrawString.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/HeadlessHost.h"
 #include "picture/ShowPicture.h"
 #include "pictures/PcxWriter.h"
-#include "platform/headless/HeadlessHost.h"
 #include "screen/Graphics.h"
 #include "screen/Services.h"
 

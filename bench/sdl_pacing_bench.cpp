@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/sdl/SdlHost.h"
+#include "hosts/sdl/SdlHost.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ double processSeconds() {
 // One host and window for all the runs: SDL's video does not come back after it was shut down.
 struct Window {
   Window() {
-    duomaze::DesktopOptions options;
+    duomaze::SdlHostOptions options;
     options.console = duomaze::ConsolePlace::Terminal;
     host = duomaze::makeSdlHost(options);
     if (presenting) {
@@ -42,14 +42,14 @@ struct Window {
   }
   bool presenting = std::getenv("DISPLAY") != nullptr;
   duomaze::IndexedFrame frame;
-  std::unique_ptr<duomaze::DesktopHost> host;
+  std::unique_ptr<duomaze::SdlHost> host;
 };
 
 void spendDelaySteps(benchmark::State& state) {
   static Window window;
   duomaze::IndexedFrame& frame = window.frame;
   const bool presenting = window.presenting;
-  duomaze::DesktopHost* host = window.host.get();
+  duomaze::SdlHost* host = window.host.get();
   DroppingSink keys;
   const auto steps = static_cast<std::uint64_t>(state.range(0));
   std::size_t pass = 0;

@@ -4,8 +4,8 @@
 
 #include "FuzzFolder.h"
 #include "check/CheckLevel.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "maze/LoadLevel.h"
-#include "platform/headless/HeadlessHost.h"
 #include "screen/RuntimeError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,5 +1,5 @@
 // Draw strings on both graphics screens. Error 5 is a normal outcome.
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "screen/DrawString.h"
 #include "screen/Graphics.h"
 #include "screen/RuntimeError.h"

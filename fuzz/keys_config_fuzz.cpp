@@ -1,5 +1,5 @@
 // keys.conf, the one file the player writes by hand.
-#include "platform/keys/KeysConfig.h"
+#include "input/KeysConfig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace duomaze;

@@ -1,8 +1,8 @@
 // Level files: loadLevel and drawLevel on arbitrary bytes, handed to the file service from
 // memory (the file path on disk is fuzzed by the level checker's target). A run-time error is
 // a normal outcome.
+#include "hosts/headless/HeadlessHost.h"
 #include "maze/LoadLevel.h"
-#include "platform/headless/HeadlessHost.h"
 #include "render/DrawLevel.h"
 #include "screen/RuntimeError.h"
 

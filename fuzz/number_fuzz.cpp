@@ -1,5 +1,5 @@
 // The speed prompt's lines: promptNumber and numericValue on arbitrary text.
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "screen/Numbers.h"
 #include "screen/Prompt.h"
 

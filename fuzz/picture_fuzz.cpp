@@ -2,8 +2,8 @@
 // palette) is a normal outcome; a hang or a slow input is a finding, since every window,
 // wrapped 16-bit rows included, must decode in time bounded by the file and the screen.
 #include "FuzzFolder.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "picture/ShowPicture.h"
-#include "platform/headless/HeadlessHost.h"
 #include "screen/RuntimeError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/text/TextScreen.h"
+#include "textmode/TextScreen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using duomaze::TextScreen;

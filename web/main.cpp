@@ -6,11 +6,11 @@
 
 #include "game/GameObserver.h"
 #include "game/RunGame.h"
-#include "platform/web/WebHost.h"
+#include "hosts/web/WebHost.h"
 #include "screen/Services.h"
 
 int main() {
-  const std::unique_ptr<duomaze::WebHost> host = duomaze::makeWebHost();
+  const std::unique_ptr<duomaze::Host> host = duomaze::makeWebHost();
   int status = 0;
   try {
     duomaze::Services services(*host, "/game");
@@ -20,6 +20,6 @@ int main() {
     std::cerr << "duomaze: internal error: " << error.what() << '\n';
     status = 1;
   }
-  host->showEnd();
+  host->keepClosingScreen();
   return status;
 }

@@ -16,8 +16,8 @@ class GameObserver {
   virtual ~GameObserver() = default;
   // A level was loaded from levelFile and drawn.
   virtual void levelStarted(const GameState& /*state*/, std::string_view /*levelFile*/) {}
-  // A pass of the frame loop is about to begin.
-  virtual void passStarting() {}
+  // Pass number `pass` (from 1, counted over all levels) of the frame loop is about to begin.
+  virtual void passStarting(int /*pass*/) {}
   // A pass ended, after its delay of delaySteps counting steps.
   virtual void passEnded(const GameState& /*state*/, std::uint64_t /*delaySteps*/) {}
   // The level loop ended; the closing screen follows.

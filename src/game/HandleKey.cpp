@@ -4,24 +4,13 @@
 #include <array>
 #include <string>
 
-#include "platform/keys/KeyStrings.h"
+#include "input/KeyTable.h"
 #include "render/Figures.h"
 #include "render/Tiles.h"
 
 namespace duomaze {
 
 namespace {
-
-constexpr std::array<KeyStep, 22> kKeyTable = {{
-    {keys::kUp, kPlayer1, 0, -1},   {keys::kDown, kPlayer1, 0, 1}, {keys::kLeft, kPlayer1, -1, 0},
-    {keys::kRight, kPlayer1, 1, 0}, {"8", kPlayer1, 0, -1},        {"2", kPlayer1, 0, 1},
-    {"5", kPlayer1, 0, 1},          {"6", kPlayer1, 1, 0},         {"4", kPlayer1, -1, 0},
-    {"7", kPlayer1, -1, -1},        {"9", kPlayer1, 1, -1},        {"1", kPlayer1, -1, 1},
-    {"3", kPlayer1, 1, 1},          {"w", kPlayer2, 0, -1},        {"x", kPlayer2, 0, 1},
-    {"s", kPlayer2, 0, 1},          {"d", kPlayer2, 1, 0},         {"a", kPlayer2, -1, 0},
-    {"q", kPlayer2, -1, -1},        {"e", kPlayer2, 1, -1},        {"y", kPlayer2, -1, 1},
-    {"c", kPlayer2, 1, 1},
-}};
 
 constexpr std::array<float, 2> kPlayerColours = {kPlayer1Colour, kPlayer2Colour};
 
@@ -39,9 +28,13 @@ void runPlayerSection(ScreenState& screen, MazeGrid& grid, GameState& state,
     }
   }
   clampToField(position);
+  // Only the destination is tested (docs/NOT-BUGS.md: "A player can walk through the corner
+  // between two walls").
   if (grid.at(position.column, position.row) == cell::kWall) {
     position = entryPosition;
   }
+  // A monster on the cell left behind is cleared with it and shows again only when it moves
+  // (docs/NOT-BUGS.md: "A monster can become invisible").
   if (position != entryPosition) {
     eraseCell(screen, entryPosition.column, entryPosition.row);
     drawPlayer(screen, kPlayerColours[static_cast<std::size_t>(player)], position.column,
@@ -60,10 +53,6 @@ void runPlayerSection(ScreenState& screen, MazeGrid& grid, GameState& state,
 }
 
 }  // namespace
-
-std::span<const KeyStep> keyTable() {
-  return kKeyTable;
-}
 
 void handleKey(ScreenState& screen, MazeGrid& grid, GameState& state, std::string_view keyString) {
   const std::array<CellPosition, 2> entry = state.players;

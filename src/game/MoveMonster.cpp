@@ -55,7 +55,8 @@ void chooseChase(RandomGenerator& random, CellPosition& monster, std::int16_t di
     return;
   }
   // The row adjustments follow codes 0 and 1 like the column ones, so a chase step can be
-  // diagonal only up-right or down-left.
+  // diagonal only up-right or down-left (docs/NOT-BUGS.md: "Monsters chase only up-right or
+  // down-left diagonally").
   if (directionCode == kRight && monster.column > target.column) monster.column -= 1;
   if (directionCode == kLeft && monster.column < target.column) monster.column += 1;
   if (directionCode == kRight && monster.row > target.row) monster.row -= 1;
@@ -77,10 +78,13 @@ void moveMonster(Services& services, const MazeGrid& grid, GameState& state, int
   if (destination == cell::kWall || destination == cell::kExit) {
     position = entry;
   }
+  // Clearing the cell left behind clears a bonus item's picture too (docs/NOT-BUGS.md: "A bonus
+  // item can vanish from view but stay collectable").
   if (position != entry) {
     eraseCell(services.screen, entry.column, entry.row);
     drawMonster(services.screen, position.column, position.row);
   }
+  // Healths start at 0 (docs/NOT-BUGS.md: "The first monster contact loses").
   for (std::size_t player = 0; player < state.players.size(); ++player) {
     if (state.players[player] == position) {
       state.health[player] -= 1.0F;

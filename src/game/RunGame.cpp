@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "game/FrameLoop.h"
+#include "game/PlayPass.h"
+#include "input/KeyStrings.h"
 #include "maze/LoadLevel.h"
 #include "picture/ShowPicture.h"
-#include "platform/keys/KeyStrings.h"
 #include "render/DrawLevel.h"
 #include "screen/Graphics.h"
 #include "screen/ProgramEnd.h"
@@ -47,7 +47,9 @@ void runGame(Services& services, GameObserver& observer) {
     }
   }
 
-  // The lost test comes first: Escape or a health below 0 loses even on the last exit.
+  // The lost test comes first: Escape or a health below 0 loses even on the last exit. The game
+  // ends as soon as the closing lines are printed (docs/NOT-BUGS.md: "The closing screen waits
+  // for a key, or flashes with `--exit-at-once`"): a host keeps the screen in view afterwards.
   if (anyHealthBelowZero(state) || state.keyString == keys::kEscape) {
     observer.gameEnded(Outcome::Lost);
     showClosingScreen(services, pictureDecoder, "lost.pcx", "You are dead.",

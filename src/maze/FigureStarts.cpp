@@ -2,6 +2,8 @@
 
 namespace duomaze {
 
+// A figure the level does not contain keeps its position (docs/NOT-BUGS.md: "A level without a
+// player start keeps that player where it was").
 void placeFigures(const MazeGrid& grid, std::array<CellPosition, 3>& monsters,
                   std::array<CellPosition, 2>& players) {
   for (float x = kFirstColumn; x <= kLastColumn; x += 1) {

@@ -12,9 +12,11 @@ constexpr int kChannel = 1;
 constexpr std::int32_t kFirstPixelPosition = 129;  // counted from 1: the byte after the header
 constexpr std::int64_t kPixelDataOffset = kFirstPixelPosition - 1;
 constexpr int kRunMarker = 192;  // packet bytes from here up carry a run length in the low six bits
-constexpr std::uint8_t kBlankColour = 32;  // every byte beyond the end of the file reads as this
-constexpr int kColumnCount = 65536;        // the column counter is 16 bits wide
-constexpr int kColumnWrap = 32768;         // one past the highest column, 32767
+// Every byte beyond the end of the file reads as this (docs/NOT-BUGS.md: "A closing picture whose
+// data ends early shows colour 32 at the bottom").
+constexpr std::uint8_t kBlankColour = 32;
+constexpr int kColumnCount = 65536;  // the column counter is 16 bits wide
+constexpr int kColumnWrap = 32768;   // one past the highest column, 32767
 
 // Steps from column `from` up to column `to` on the wrapping 16-bit counter; a full turn when
 // they are equal.
@@ -35,6 +37,8 @@ void plotSpan(ScreenState& screen, std::int16_t first, std::int16_t y, int count
   plotRow(screen, static_cast<std::int16_t>(-kColumnWrap), y, count - beforeWrap, colour);
 }
 
+// Rows are counted by the window, not by the bytes per line (docs/NOT-BUGS.md: "A closing picture
+// whose rows carry a pad byte looks sheared").
 // Packet decoding over one window, point for point as the 16-bit column counter x and row
 // counter y go: a run continues across row ends, and a row ends only when x, after a point,
 // equals xmax + 1. With xmax < xmin (the header check lets that through) x therefore runs on

@@ -9,7 +9,7 @@ void KeyRecorder::writeSpeedOnce() {
     return;
   }
   speedWritten_ = true;
-  out_ << "# duomaze key script: PASS KEY a line\n"
+  out_ << kVersionLine << "\n# duomaze key script: PASS KEY a line\n"
        << kSpeedLinePrefix << joinSpeedLines(typedLines_()) << std::endl;
 }
 
@@ -52,9 +52,9 @@ void ObserverGroup::levelStarted(const GameState& state, std::string_view levelF
   }
 }
 
-void ObserverGroup::passStarting() {
+void ObserverGroup::passStarting(int pass) {
   for (GameObserver* observer : observers_) {
-    observer->passStarting();
+    observer->passStarting(pass);
   }
 }
 

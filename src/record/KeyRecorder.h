@@ -21,7 +21,7 @@ class KeyRecorder final : public GameObserver {
       : out_(out), typedLines_(std::move(typedLines)) {}
 
   void levelStarted(const GameState& state, std::string_view levelFile) override;
-  void passStarting() override { ++passesPlayed_; }
+  void passStarting(int pass) override { passesPlayed_ = pass; }
   void passEnded(const GameState& state, std::uint64_t delaySteps) override;
   void gameEnded(Outcome outcome) override;
   void runtimeErrorRaised(int code) override;
@@ -51,7 +51,7 @@ class ObserverGroup final : public GameObserver {
   explicit ObserverGroup(std::vector<GameObserver*> observers) : observers_(std::move(observers)) {}
 
   void levelStarted(const GameState& state, std::string_view levelFile) override;
-  void passStarting() override;
+  void passStarting(int pass) override;
   void passEnded(const GameState& state, std::uint64_t delaySteps) override;
   void gameEnded(Outcome outcome) override;
   void runtimeErrorRaised(int code) override;

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "platform/keys/KeyStrings.h"
+#include "input/KeyStrings.h"
 
 namespace duomaze {
 
@@ -199,6 +199,17 @@ KeyScript parseKeyScript(std::string_view text) {
     if (line.starts_with(kSpeedLinePrefix)) {
       script.speed = std::string(line.substr(kSpeedLinePrefix.size()));
       continue;
+    }
+    if (line.starts_with(kVersionLinePrefix)) {
+      const std::string_view version = line.substr(kVersionLinePrefix.size());
+      if (version == kKeyScriptVersion) {
+        continue;
+      }
+      script = KeyScript{};
+      script.error = "line " + std::to_string(lineNumber) + ": key script version \"" +
+                     std::string(version) + "\", but only version " +
+                     std::string(kKeyScriptVersion) + " is known";
+      return script;
     }
     if (line.starts_with(kEndLinePrefix) || line == kEndLinePrefix.substr(0, 6)) {
       script.end = parseEndLine(line.substr(std::min(line.size(), kEndLinePrefix.size())));

@@ -47,6 +47,14 @@ inline constexpr std::string_view kEndLinePrefix = "#@ end ";
 // "#@ end PASSES LEVELS HOW", without a line end.
 [[nodiscard]] std::string formatEndLine(const RecordedEnd& end);
 
+// The first line of a recorded key script: the version of the notation it is written in. A
+// script without it is read as version 1; another version is refused.
+inline constexpr std::string_view kVersionLinePrefix = "#@ duomaze-keys ";
+inline constexpr std::string_view kKeyScriptVersion = "1";
+inline constexpr std::string_view kVersionLine = "#@ duomaze-keys 1";
+static_assert(kVersionLine.substr(0, kVersionLinePrefix.size()) == kVersionLinePrefix &&
+              kVersionLine.substr(kVersionLinePrefix.size()) == kKeyScriptVersion);
+
 // Parses "PASS KEY" lines; blank lines and other lines starting with '#' are ignored. KEY is a
 // printable character, a key name (esc, up, f1, ...), chr:N or ext:N.
 [[nodiscard]] KeyScript parseKeyScript(std::string_view text);

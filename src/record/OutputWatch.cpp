@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/Host.h"
+#include "host/Host.h"
 
 namespace duomaze {
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "platform/text/Cp437.h"
 #include "record/KeyScript.h"
 #include "screen/RuntimeError.h"
+#include "textmode/Cp437.h"
 
 namespace duomaze {
 

@@ -15,7 +15,7 @@ class TraceWriter final : public GameObserver {
   explicit TraceWriter(std::ostream& out) : out_(out) {}
 
   void levelStarted(const GameState& state, std::string_view levelFile) override;
-  void passStarting() override { ++passesPlayed_; }
+  void passStarting(int pass) override { passesPlayed_ = pass; }
   void passEnded(const GameState& state, std::uint64_t delaySteps) override;
   void gameEnded(Outcome outcome) override;
   void runtimeErrorRaised(int code) override;

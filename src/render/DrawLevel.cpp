@@ -129,7 +129,8 @@ void drawLevel(Services& services, const MazeGrid& grid, std::array<CellPosition
   paintFloorAtOnce(services);
   drawWallRows(services.screen, grid);
   // The screen state after the scan is what its last drawing cell left; when that is a wall,
-  // drawing that one again leaves it so and changes no pixel.
+  // drawing that one again leaves it so and changes no pixel. The health lines print in that
+  // colour (docs/NOT-BUGS.md: "The health lines can be invisible at the start of a level").
   if (const std::optional<CellPosition> lastWall = drawCells(services.screen, grid, true)) {
     drawWallTile(services.screen, lastWall->column, lastWall->row);
   }

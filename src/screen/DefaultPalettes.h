@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/IndexedFrame.h"
+#include "host/IndexedFrame.h"
 
 namespace duomaze {
 

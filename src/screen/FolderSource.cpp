@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "fileio/Descriptor.h"
-#include "platform/folder/FileNameMatch.h"
+#include "screen/FileNameMatch.h"
 #include "screen/FileSource.h"
 #include "screen/RuntimeError.h"
 

@@ -3,23 +3,29 @@
 #include <deque>
 #include <string>
 
-#include "platform/Host.h"
+#include "host/Host.h"
 
 namespace duomaze {
 
 // The BIOS keyboard buffer: 15 presses; further presses are dropped until the game polls.
 class KeyboardBuffer final : public KeySink {
  public:
-  static constexpr std::size_t kCapacity = kKeyBufferCapacity;
+  static constexpr std::size_t kCapacity = 15;
 
-  void keyPressed(std::string_view keyString) override;
+  void keyPressed(std::string_view keyString) override { keyPressedBy(keyString, kKeyboardPress); }
+  void keyPressedBy(std::string_view keyString, PressSource source) override;
+  [[nodiscard]] bool waiting(PressSource source) const override;
   // The oldest waiting press, or the empty text.
   std::string take();
   void clear() { presses_.clear(); }
   [[nodiscard]] std::size_t size() const { return presses_.size(); }
 
  private:
-  std::deque<std::string> presses_;
+  struct Press {
+    std::string keyString;
+    PressSource source;
+  };
+  std::deque<Press> presses_;
 };
 
 }  // namespace duomaze

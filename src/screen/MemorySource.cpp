@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/folder/FileNameMatch.h"
+#include "screen/FileNameMatch.h"
 #include "screen/FileSource.h"
 #include "screen/RuntimeError.h"
 

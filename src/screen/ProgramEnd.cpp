@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/text/Cp437.h"
 #include "screen/TextOutput.h"
+#include "textmode/Cp437.h"
 
 namespace duomaze {
 

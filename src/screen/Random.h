@@ -5,7 +5,8 @@
 namespace duomaze {
 
 // The run-time library's linear congruential generator on a 24-bit seed. Every run starts
-// from the same seed and the game never reseeds it, so every run draws the same sequence.
+// from the same seed and the game never reseeds it, so every run draws the same sequence
+// (docs/NOT-BUGS.md: "Every run is the same").
 class RandomGenerator {
  public:
   static constexpr std::uint32_t kStartSeed = 0x050000;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/IndexedFrame.h"
+#include "host/IndexedFrame.h"
 
 // Pixel writers shared by the line, circle, fill and draw-string code. They take plain ints
 // (a draw string can aim far beyond the 16-bit pen) and clip against the frame before any

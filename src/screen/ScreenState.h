@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/IndexedFrame.h"
+#include "host/IndexedFrame.h"
 
 namespace duomaze {
 

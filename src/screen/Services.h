@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/Host.h"
+#include "host/Host.h"
 #include "screen/Files.h"
 #include "screen/Keyboard.h"
 #include "screen/Random.h"

@@ -5,9 +5,9 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/text/Font.h"
 #include "screen/Numbers.h"
 #include "screen/RuntimeError.h"
+#include "textmode/Font.h"
 
 namespace duomaze {
 

@@ -5,8 +5,8 @@
 
 #include "check/LevelLines.h"
 #include "check/LevelModel.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "maze/LoadLevel.h"
-#include "platform/headless/HeadlessHost.h"
 #include "screen/RuntimeError.h"
 #include "support/TempFolder.h"
 

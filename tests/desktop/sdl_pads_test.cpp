@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/keys/KeysConfig.h"
-#include "platform/sdl/SdlHost.h"
+#include "hosts/sdl/SdlHost.h"
+#include "input/KeysConfig.h"
 
 namespace duomaze {
 namespace {
@@ -77,7 +77,7 @@ class SdlPadsTest : public testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    DesktopOptions options;
+    SdlHostOptions options;
     options.keys = keyPreset("laptop").value();
     host_ = makeSdlHost(std::move(options));
     host_->showGraphics(frame_);  // in play from here
@@ -91,7 +91,7 @@ class SdlPadsTest : public testing::Test {
   }
 
   IndexedFrame frame_ = blankFrame();
-  std::unique_ptr<DesktopHost> host_;
+  std::unique_ptr<SdlHost> host_;
 };
 
 TEST_F(SdlPadsTest, TwoPadsPlayTheirOwnPlayersAndComeAndGo) {

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/IndexedFrame.h"
-#include "platform/png/PngWriter.h"
-#include "platform/sdl/SdlHost.h"
-#include "platform/text/TextScreen.h"
+#include "host/IndexedFrame.h"
+#include "hosts/sdl/SdlHost.h"
+#include "hosts/shared/PngWriter.h"
+#include "textmode/TextScreen.h"
 
 namespace {
 

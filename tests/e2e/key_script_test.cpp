@@ -45,6 +45,25 @@ TEST(KeyScript, RefusesWhatItCannotUse) {
   }
 }
 
+// Recorded scripts start with the version line; older ones and hand-written ones have none.
+TEST(KeyScript, ReadsVersionOneWithOrWithoutItsLineAndRefusesAnotherVersion) {
+  const std::vector<ScriptedKey> expected = {{2, "w"}};
+  for (const char* text : {"#@ duomaze-keys 1\n2 w\n", "#@ duomaze-keys 1\r\n2 w\n", "2 w\n"}) {
+    const KeyScript script = parseKeyScript(text);
+    EXPECT_EQ(script.error, "") << text;
+    EXPECT_EQ(script.presses, expected) << text;
+  }
+  for (const char* text : {"#@ duomaze-keys 2\n2 w\n", "#@ speed 5\n#@ duomaze-keys 1.1\n2 w\n",
+                           "#@ duomaze-keys \n2 w\n"}) {
+    const KeyScript script = parseKeyScript(text);
+    EXPECT_NE(script.error.find("key script version"), std::string::npos) << text;
+    EXPECT_NE(script.error.find("only version 1"), std::string::npos) << text;
+    EXPECT_EQ(script.error.find('\n'), std::string::npos) << text;
+    EXPECT_TRUE(script.presses.empty()) << text;
+    EXPECT_EQ(script.speed, std::nullopt) << text;
+  }
+}
+
 TEST(KeyScript, ReadsTheSpeedLineAsTypedAndIgnoresOtherComments) {
   const KeyScript script = parseKeyScript("# recorded\n#@ speed  12abc\\n3\r\n#@ speedy 9\n2 up\n");
   ASSERT_EQ(script.error, "");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace duomaze {
 namespace {
 
@@ -87,6 +89,15 @@ TEST(Replay, StopsAtThePassLimitWithStatus3) {
   EXPECT_EQ(run.status, 3);
   ASSERT_FALSE(run.trace.empty());
   EXPECT_EQ(run.trace.back(), json::parse(R"({"event":"limit","pass":4})"));
+}
+
+TEST(Replay, RefusesAKeyScriptOfAnUnknownVersionWithOneLine) {
+  TempFolder scratch;
+  const auto run = runReplay(scratch, {"--dir", testData("escape")}, "#@ duomaze-keys 7\n3 esc\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(run.trace.empty());
+  EXPECT_NE(run.errors.find("key script version \"7\""), std::string::npos) << run.errors;
+  EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
 }
 
 TEST(Replay, SameScriptSameTrace) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fontgen/Cp437Glyphs.h"
-#include "platform/text/Cp437.h"
+#include "textmode/Cp437.h"
 
 namespace duomaze {
 namespace {

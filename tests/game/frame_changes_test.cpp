@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/RunGame.h"
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 
 namespace duomaze {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/HandleKey.h"
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "screen/Graphics.h"
 #include "screen/Services.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/MoveMonster.h"
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "screen/Graphics.h"
 
 namespace duomaze {

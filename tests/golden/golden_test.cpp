@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "game/RunGame.h"
-#include "platform/headless/HeadlessHost.h"
-#include "platform/text/Cp437.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "record/KeyRecorder.h"
 #include "record/TraceWriter.h"
 #include "replay/ReplayObserver.h"
@@ -23,6 +22,7 @@
 #include "support/FrameHash.h"
 #include "support/Replay.h"
 #include "support/TempFolder.h"
+#include "textmode/Cp437.h"
 
 namespace duomaze {
 namespace {
@@ -71,7 +71,7 @@ class FrameHashObserver final : public GameObserver {
     runner_.levelStarted(state, levelFile);
     note("level " + std::to_string(replay_.passesPlayed()));
   }
-  void passStarting() override { runner_.passStarting(); }
+  void passStarting(int pass) override { runner_.passStarting(pass); }
   void passEnded(const GameState& state, std::uint64_t delaySteps) override {
     runner_.passEnded(state, delaySteps);
     note("pass " + std::to_string(replay_.passesPlayed()));

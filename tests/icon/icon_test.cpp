@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "hosts/headless/HeadlessHost.h"
 #include "icon/IconScene.h"
-#include "platform/headless/HeadlessHost.h"
 
 namespace duomaze {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "hosts/headless/HeadlessHost.h"
 #include "maze/LoadLevel.h"
-#include "platform/headless/HeadlessHost.h"
 #include "screen/RuntimeError.h"
 #include "support/Levels.h"
 #include "support/TempFolder.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/HeadlessHost.h"
 #include "picture/ShowPicture.h"
-#include "platform/headless/HeadlessHost.h"
 #include "screen/Graphics.h"
 #include "screen/Services.h"
 #include "support/TempFolder.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "game/RunGame.h"
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "record/KeyRecorder.h"
 #include "record/KeyScript.h"
 #include "record/TraceWriter.h"
@@ -22,9 +22,8 @@ class Player final : public GameObserver {
  public:
   Player(HeadlessHost& host, std::multimap<int, std::string> presses)
       : host_(host), presses_(std::move(presses)) {}
-  void passStarting() override {
-    ++pass_;
-    const auto [first, last] = presses_.equal_range(pass_);
+  void passStarting(int pass) override {
+    const auto [first, last] = presses_.equal_range(pass);
     for (auto press = first; press != last; ++press) {
       host_.pressKey(press->second);
     }
@@ -33,7 +32,6 @@ class Player final : public GameObserver {
  private:
   HeadlessHost& host_;
   std::multimap<int, std::string> presses_;
-  int pass_ = 0;
 };
 
 TEST(KeyRecorder, ARecordedGameReplaysToTheSameTrace) {
@@ -53,6 +51,7 @@ TEST(KeyRecorder, ARecordedGameReplaysToTheSameTrace) {
   TraceWriter trace(liveTrace);
   ObserverGroup observers({&player, &recorder, &trace});
   ASSERT_EQ(runProgram(services, observers), 0);
+  EXPECT_TRUE(recording.str().starts_with("#@ duomaze-keys 1\n")) << recording.str();
   EXPECT_NE(recording.str().find("#@ speed 12abc\\n3\n"), std::string::npos) << recording.str();
 
   TempFolder scratch;
@@ -113,8 +112,8 @@ class Stopper final : public GameObserver {
       throw CloseRequested{};
     }
   }
-  void passStarting() override {
-    if (++pass_ == beforePass_) {
+  void passStarting(int pass) override {
+    if (pass == beforePass_) {
       throw CloseRequested{};
     }
   }
@@ -122,7 +121,6 @@ class Stopper final : public GameObserver {
  private:
   int beforePass_;
   int atLevel_;
-  int pass_ = 0;
   int levels_ = 0;
 };
 

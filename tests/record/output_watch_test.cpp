@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "game/RunGame.h"
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "record/KeyRecorder.h"
 #include "record/KeyScript.h"
 #include "record/OutputWatch.h"
@@ -23,14 +23,12 @@ using testing_support::TempFolder;
 class Walker final : public GameObserver {
  public:
   explicit Walker(HeadlessHost& host) : host_(host) {}
-  void passStarting() override {
-    ++pass_;
-    host_.pressKey(pass_ == 30 ? "\x1b" : std::string("\0M", 2));
+  void passStarting(int pass) override {
+    host_.pressKey(pass == 30 ? "\x1b" : std::string("\0M", 2));
   }
 
  private:
   HeadlessHost& host_;
-  int pass_ = 0;
 };
 
 struct WatchedRun {

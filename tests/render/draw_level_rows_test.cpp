@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
+#include "hosts/headless/HeadlessHost.h"
 #include "maze/LoadLevel.h"
-#include "platform/headless/HeadlessHost.h"
 #include "render/DrawLevel.h"
 #include "screen/Graphics.h"
 #include "support/ScreenCompare.h"

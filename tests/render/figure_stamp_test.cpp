@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "render/FigureStamps.h"
 #include "render/Figures.h"
 #include "render/Tiles.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "render/DrawLevel.h"
 #include "render/Figures.h"
 #include "render/Tiles.h"

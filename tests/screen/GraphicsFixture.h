@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "screen/Graphics.h"
 #include "screen/Services.h"
 

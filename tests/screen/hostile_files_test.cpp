@@ -9,8 +9,8 @@
 #include <fstream>
 #include <functional>
 
+#include "hosts/headless/HeadlessHost.h"
 #include "picture/ShowPicture.h"
-#include "platform/headless/HeadlessHost.h"
 #include "screen/Files.h"
 #include "screen/Graphics.h"
 #include "screen/RuntimeError.h"

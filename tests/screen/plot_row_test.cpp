@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "screen/Graphics.h"
 #include "screen/PlotRow.h"
 #include "screen/Services.h"

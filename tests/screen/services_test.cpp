@@ -4,9 +4,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "platform/headless/HeadlessHost.h"
-#include "platform/keys/KeyStrings.h"
-#include "platform/text/Cp437.h"
+#include "hosts/headless/HeadlessHost.h"
+#include "input/KeyStrings.h"
 #include "screen/Graphics.h"
 #include "screen/ProgramEnd.h"
 #include "screen/Prompt.h"
@@ -16,6 +15,7 @@
 #include "screen/TextOutput.h"
 #include "support/ErrorCode.h"
 #include "support/TempFolder.h"
+#include "textmode/Cp437.h"
 
 namespace duomaze {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/HeadlessHost.h"
-#include "platform/text/Font.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "screen/Graphics.h"
 #include "screen/RuntimeError.h"
 #include "screen/TextOutput.h"
+#include "textmode/Font.h"
 
 namespace duomaze {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/RunGame.h"
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ class RandomKeys final : public GameObserver {
   RandomKeys(HeadlessHost& host, std::mt19937& random, long& passesLeft)
       : host_(host), random_(random), passesLeft_(passesLeft) {}
 
-  void passStarting() override {
+  void passStarting(int /*pass*/) override {
     if (passesLeft_ <= 0) {
       throw OutOfPasses{};
     }

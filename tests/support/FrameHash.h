@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/IndexedFrame.h"
+#include "host/IndexedFrame.h"
 
 namespace duomaze::testing_support {
 

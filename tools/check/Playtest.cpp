@@ -4,9 +4,9 @@
 
 #include "check/CheckLevel.h"
 #include "check/ScriptedPlayers.h"
-#include "game/FrameLoop.h"
+#include "game/PlayPass.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "maze/FigureStarts.h"
-#include "platform/headless/HeadlessHost.h"
 #include "screen/Graphics.h"
 #include "screen/RuntimeError.h"
 
@@ -23,34 +23,23 @@ class PlaytestHost final : public Host {
   PlaytestHost(const ScriptedPlayers& players, const MazeGrid& grid, const GameState& state)
       : players_(players), grid_(grid), state_(state) {}
 
-  void startPass(int pass) { pass_ = pass; }
-
-  void writeConsole(std::string_view /*cp437*/) override {}
-  std::optional<std::string> readConsoleLine() override { return std::nullopt; }
-  void waitForAnyKey() override {}
-  [[nodiscard]] bool consoleRedirected() const override { return true; }
-  void writeErrorStream(std::string_view /*utf8*/) override {}
-  void showGraphics(const IndexedFrame& /*frame*/) override {}
-  void showStartupConsole() override {}
+  // Each poll gets the scripted players' key for the pass that polls.
   void pumpEvents(KeySink& keys) override {
-    keys.keyPressed(players_.keyFor(grid_, state_, pass_));
+    keys.keyPressed(players_.keyFor(grid_, state_, state_.passesPlayed));
   }
-  void spendDelaySteps(std::uint64_t /*steps*/, KeySink& /*keys*/) override {}
 
  private:
   const ScriptedPlayers& players_;
   const MazeGrid& grid_;
   const GameState& state_;
-  int pass_ = 0;
 };
 
 // One game, in the game's own passes; the lost test comes first, as in the game. Records the
 // key string of every pass when asked.
-GameEnd playGame(Services& services, PlaytestHost& host, MazeGrid& grid, GameState& state,
-                 int passLimit, int& passes, std::vector<std::string>* keys) {
+GameEnd playGame(Services& services, MazeGrid& grid, GameState& state, int passLimit, int& passes,
+                 std::vector<std::string>* keys) {
   GameObserver noObserver;
   for (passes = 1; passes <= passLimit; ++passes) {
-    host.startPass(passes);
     const bool ended = playPass(services, grid, state, noObserver);
     if (keys != nullptr) {
       keys->push_back(state.keyString);
@@ -118,7 +107,7 @@ PlaytestResult playtestLevel(const std::filesystem::path& levelFile,
     grid = level;
     state = start;
     int passes = 0;
-    const GameEnd end = playGame(services, host, grid, state, options.passLimit, passes,
+    const GameEnd end = playGame(services, grid, state, options.passLimit, passes,
                                  game == 0 ? &result.firstGameKeys : nullptr);
     ++result.games;
     result.passes += passes;

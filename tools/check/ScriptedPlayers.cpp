@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/HandleKey.h"
+#include "input/KeyTable.h"
 
 namespace duomaze {
 
@@ -14,13 +14,7 @@ constexpr std::size_t kDownRight = 7;
 
 // The first key of the game's key table that gives this player this step.
 std::string keyForStep(int player, GridCell step) {
-  for (const KeyStep& key : keyTable()) {
-    if (key.player == player && key.columnChange == static_cast<float>(step.column) &&
-        key.rowChange == static_cast<float>(step.row)) {
-      return std::string(key.keyString);
-    }
-  }
-  return {};
+  return std::string(firstKeyForStep(player, step.column, step.row).value_or(""));
 }
 
 GridCell cellOf(const CellPosition& position) {

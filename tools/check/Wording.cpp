@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/text/Cp437.h"
 #include "screen/RuntimeError.h"
+#include "textmode/Cp437.h"
 
 namespace duomaze {
 

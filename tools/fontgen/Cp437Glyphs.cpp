@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/text/Cp437.h"
+#include "textmode/Cp437.h"
 
 namespace duomaze {
 namespace {

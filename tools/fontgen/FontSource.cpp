@@ -30,7 +30,7 @@ std::string fontSource(const Cp437GlyphSet& glyphs8x16, const Cp437GlyphSet& gly
       "#include <array>\n"
       "#include <cstdint>\n"
       "\n"
-      "#include \"platform/text/Font.h\"\n"
+      "#include \"textmode/Font.h\"\n"
       "\n"
       "namespace duomaze {\n"
       "namespace {\n"

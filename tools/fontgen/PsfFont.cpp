@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/text/Cp437.h"
+#include "textmode/Cp437.h"
 
 namespace duomaze {
 namespace {

@@ -2,9 +2,9 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "hosts/headless/HeadlessHost.h"
+#include "hosts/shared/PngWriter.h"
 #include "icon/IconScene.h"
-#include "platform/headless/HeadlessHost.h"
-#include "platform/png/PngWriter.h"
 #include "screen/RuntimeError.h"
 
 int main(int argc, char** argv) {

@@ -18,10 +18,6 @@ constexpr std::uint8_t kRunFlag = 0xC0;
 constexpr int kLongestRun = 63;
 constexpr std::uint16_t kDotsPerInch = 72;
 
-std::uint8_t toEightBits(std::uint8_t sixBits) {
-  return static_cast<std::uint8_t>((sixBits * 255 + 31) / 63);
-}
-
 void putWord(std::vector<std::uint8_t>& bytes, std::size_t offset, int value) {
   const auto word = static_cast<std::uint16_t>(value);
   bytes[offset] = static_cast<std::uint8_t>(word & 0xFF);
@@ -47,9 +43,9 @@ std::vector<std::uint8_t> header(const IndexedFrame& picture, PcxPlacement place
   // The 16-colour palette of the header, for readers that look there.
   for (std::size_t entry = 0; entry < 16; ++entry) {
     const PaletteEntry& colour = picture.palette[entry];
-    bytes[16 + 3 * entry] = toEightBits(colour.red);
-    bytes[17 + 3 * entry] = toEightBits(colour.green);
-    bytes[18 + 3 * entry] = toEightBits(colour.blue);
+    bytes[16 + 3 * entry] = componentTo8Bit(colour.red);
+    bytes[17 + 3 * entry] = componentTo8Bit(colour.green);
+    bytes[18 + 3 * entry] = componentTo8Bit(colour.blue);
   }
   bytes[65] = 1;  // planes
   putWord(bytes, 66, bytesPerLine(picture));
@@ -87,9 +83,9 @@ std::vector<std::uint8_t> encodePcx(const IndexedFrame& picture, PcxPlacement pl
   }
   bytes.push_back(kPaletteMarker);
   for (const PaletteEntry& colour : picture.palette) {
-    bytes.push_back(toEightBits(colour.red));
-    bytes.push_back(toEightBits(colour.green));
-    bytes.push_back(toEightBits(colour.blue));
+    bytes.push_back(componentTo8Bit(colour.red));
+    bytes.push_back(componentTo8Bit(colour.green));
+    bytes.push_back(componentTo8Bit(colour.blue));
   }
   return bytes;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/IndexedFrame.h"
+#include "host/IndexedFrame.h"
 
 namespace duomaze {
 

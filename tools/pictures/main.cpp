@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <iostream>
 
+#include "hosts/headless/HeadlessHost.h"
+#include "hosts/shared/PngWriter.h"
 #include "pictures/PcxWriter.h"
 #include "pictures/Scenes.h"
-#include "platform/headless/HeadlessHost.h"
-#include "platform/png/PngWriter.h"
 #include "screen/RuntimeError.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "replay/ReplayObserver.h"
 
-#include "platform/png/PngWriter.h"
+#include "hosts/shared/PngWriter.h"
 
 namespace duomaze {
 
@@ -19,14 +19,14 @@ void ReplayObserver::levelStarted(const GameState& /*state*/, std::string_view /
   }
 }
 
-void ReplayObserver::passStarting() {
+void ReplayObserver::passStarting(int pass) {
   if (options_.stopAt && passesPlayed_ >= options_.stopAt->passes) {
     throw RecordingStopped{*options_.stopAt};
   }
-  if (passesPlayed_ >= options_.maxPasses) {
+  if (pass > options_.maxPasses) {
     throw PassLimitReached{passesPlayed_};
   }
-  ++passesPlayed_;
+  passesPlayed_ = pass;
   while (nextKey_ < options_.keys.size() && options_.keys[nextKey_].pass <= passesPlayed_) {
     host_.pressKey(options_.keys[nextKey_].keyString);
     ++nextKey_;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/GameObserver.h"
-#include "platform/headless/HeadlessHost.h"
+#include "hosts/headless/HeadlessHost.h"
 #include "replay/ReplayOptions.h"
 #include "screen/Services.h"
 
@@ -29,7 +29,7 @@ class ReplayObserver final : public GameObserver {
   ReplayObserver(const ReplayOptions& options, HeadlessHost& host, const Services& services);
 
   void levelStarted(const GameState& state, std::string_view levelFile) override;
-  void passStarting() override;
+  void passStarting(int pass) override;
   void passEnded(const GameState& state, std::uint64_t delaySteps) override;
 
   [[nodiscard]] int passesPlayed() const { return passesPlayed_; }

@@ -5,7 +5,7 @@
 
 #include "fileio/OutputNames.h"
 #include "fileio/ReadInputFile.h"
-#include "platform/folder/GameFolder.h"
+#include "install/GameFolder.h"
 
 namespace duomaze {
 

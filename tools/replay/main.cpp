@@ -9,15 +9,15 @@
 
 #include "fileio/OutputFile.h"
 #include "game/RunGame.h"
-#include "platform/folder/GameFolder.h"
-#include "platform/headless/HeadlessHost.h"
-#include "platform/png/PngWriter.h"
-#include "platform/text/Cp437.h"
+#include "hosts/headless/HeadlessHost.h"
+#include "hosts/shared/PngWriter.h"
+#include "install/GameFolder.h"
 #include "record/KeyRecorder.h"
 #include "record/TraceWriter.h"
 #include "replay/ReplayObserver.h"
 #include "replay/ReplayOptions.h"
 #include "screen/Services.h"
+#include "textmode/Cp437.h"
 
 namespace {
 

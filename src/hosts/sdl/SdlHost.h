@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+#include "input/KeyBindings.h"
+
+namespace duomaze {
+
+// The window system failed: there is no display to open the window on, or an SDL call failed.
+// The game cannot go on; the program reports it and ends with a failure status.
+class DisplayError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where the start-up console is: the text screen in the window, or the terminal the program
+// was started from.
+enum class ConsolePlace { Window, Terminal };
+
+struct SdlHostOptions {
+  ConsolePlace console = ConsolePlace::Window;
+  bool fullScreen = false;
+  // Lines typed at the console before the player types anything, echoed as if typed.
+  std::vector<std::string> typedAhead;
+  // The keys of play; the prompt takes typed text whatever they are. Without bindings every key
+  // gives the key string of its own, in play too.
+  std::optional<KeyBindings> keys;
+};
+
+// The desktop host: one window for the text screen and the graphics modes (or the terminal
+// for the console, and a window that opens at the first graphics mode). After the program end
+// it keeps the closing screen until a key, a mouse click or the close button; at once when the
+// window is gone or was closed.
+class SdlHost : public Host {
+ public:
+  // The lines typed at the console so far, in code page 437.
+  [[nodiscard]] virtual const std::vector<std::string>& typedLines() const = 0;
+};
+
+// With the console in the window, the window opens here; throws DisplayError when it cannot.
+[[nodiscard]] std::unique_ptr<SdlHost> makeSdlHost(SdlHostOptions options = {});
+
+}  // namespace duomaze

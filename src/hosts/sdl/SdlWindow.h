@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "host/Host.h"
+#include "hosts/shared/FramePresentation.h"
+#include "input/KeyBindings.h"
+
+namespace duomaze {
+
+// What the window's events asked for besides the key presses they carried.
+struct WindowEvents {
+  bool closeRequested = false;
+  // A key other than a modifier went down (not a repeat, not one the window keeps).
+  bool keyWentDown = false;
+  bool mouseClicked = false;
+  // How often F12 went down: each press is a screenshot of its own.
+  int screenshotsRequested = 0;
+  // A failure the game can go on after, to be reported.
+  std::string warning;
+};
+
+// The game's window: the frame shown 4:3 at the largest size that fits, letterboxed, with
+// nearest-neighbour scaling; Alt+Enter switches between window and full screen, F12 asks for
+// a screenshot.
+class SdlWindow {
+ public:
+  // Starts SDL's video and opens the window; throws DisplayError when that fails.
+  static std::unique_ptr<SdlWindow> open();
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Takes every waiting event; key presses go to `keys`, or nowhere when it is null.
+  WindowEvents takeEvents(KeySink* keys);
+  // Drops the key events that are waiting, so that only keys pressed from now on count.
+  void dropWaitingKeys();
+  // Draws the rows of the frame that changed since the last call, in the palette's colours
+  // (0x00RRGGBB), or every row when the window needs a repaint. Returns what failed, or the
+  // empty text; after a failure the window needs a repaint.
+  [[nodiscard]] std::string present(const IndexedFrame& frame, std::span<const RowSpan> changedRows,
+                                    const std::array<std::uint32_t, 256>& colours);
+  // The window was exposed, resized or switched to or from full screen since it last showed a
+  // frame.
+  [[nodiscard]] bool needsRepaint() const;
+  void setTitle(const std::string& title);
+  // The bindings apply in play only; at the prompt keys type as they always did.
+  void setKeyBindings(KeyBindings bindings);
+  void setPlaying(bool playing);
+  // Switches to full screen; returns a warning when that fails, and the window stays.
+  std::string enterFullScreen();
+
+ private:
+  struct Parts;
+  explicit SdlWindow(std::unique_ptr<Parts> parts);
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace duomaze

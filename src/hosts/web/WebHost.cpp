@@ -1,0 +1,198 @@
+#include "hosts/web/WebHost.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <vector>
+
+#include "hosts/shared/FramePresentation.h"
+#include "hosts/shared/Schedules.h"
+#include "hosts/web/PageEvents.h"
+#include "input/KeyTranslator.h"
+#include "textmode/TextScreen.h"
+#include "textmode/TypingSink.h"
+
+// The page's side of the seam (index.html): it draws RGBA pictures into the canvas, queues the
+// keyboard events and shows what the game is doing: "prompt", "playing" or "ended".
+// The bodies are JavaScript, which clang-format would take for C++.
+// NOLINTBEGIN
+// clang-format off
+EM_JS(void, duomazePresent, (const std::uint8_t* rgba, int width, int height, int top, int bottom),
+      { Module.duomazePresent(HEAPU8.subarray(rgba + top * width * 4, rgba + bottom * width * 4),
+                              width, height, top, bottom); });
+EM_JS(int, duomazeNextEvent, (char* buffer, int size), {
+  const event = Module.duomazeTakeEvent();
+  if (!event) {
+    return 0;
+  }
+  stringToUTF8(event, buffer, size);
+  return 1;
+});
+EM_JS(void, duomazeState, (const char* state), { Module.duomazeState(UTF8ToString(state)); });
+// clang-format on
+// NOLINTEND
+
+namespace duomaze {
+
+namespace {
+
+constexpr auto kFrameMilliseconds = static_cast<unsigned>(
+    std::chrono::duration_cast<std::chrono::milliseconds>(kFrameInterval).count());
+// The browser's timers count whole milliseconds.
+constexpr std::chrono::milliseconds kTimerGrain{1};
+constexpr std::size_t kEventLimit = 256;
+
+class AnyKeySink final : public KeySink {
+ public:
+  void keyPressed(std::string_view /*keyString*/) override { pressed = true; }
+  bool pressed = false;
+};
+
+class BrowserHost final : public Host {
+ public:
+  void writeConsole(std::string_view cp437) override {
+    textScreen_.write(cp437);
+    present();
+  }
+
+  std::optional<std::string> readConsoleLine() override {
+    textScreen_.beginLine();
+    duomazeState("prompt");
+    TypingSink sink(textScreen_);
+    while (!sink.line) {
+      present();
+      emscripten_sleep(kFrameMilliseconds);
+      takeEvents(sink);
+    }
+    present();
+    return sink.line;
+  }
+
+  void waitForAnyKey() override {
+    AnyKeySink sink;
+    takeEvents(sink);
+    sink.pressed = false;
+    while (!sink.pressed) {
+      present();
+      emscripten_sleep(kFrameMilliseconds);
+      takeEvents(sink);
+    }
+  }
+
+  [[nodiscard]] bool consoleRedirected() const override { return false; }
+  void writeErrorStream(std::string_view utf8) override { std::cerr << utf8 << std::flush; }
+
+  void showGraphics(const IndexedFrame& frame) override {
+    graphics_ = &frame;
+    presenter_.frameHandedOver();
+    closing_.reset();
+    duomazeState("playing");
+  }
+
+  // The program's end goes back to the start-up console, but the page keeps the last picture,
+  // so that the closing screen stays.
+  void showStartupConsole() override {
+    if (graphics_ != nullptr) {
+      closing_ = *graphics_;
+      graphics_ = nullptr;
+    }
+  }
+
+  void pumpEvents(KeySink& keys) override { takeEvents(keys); }
+
+  void spendDelaySteps(std::uint64_t steps, KeySink& keys) override {
+    PacingClock::time_point now = PacingClock::now();
+    const PacingClock::time_point deadline = delays_.deadlineFor(now, delayDuration(steps));
+    // A wait shorter than the timers' grain is left to the following delays, which continue
+    // from this deadline. Even so the page must get its turn once a display frame, to draw and
+    // take keys. A longer wait sleeps to its deadline in one go: the game takes keys only
+    // between delays, and the page draws what was presented on its own.
+    if (deadline - now < kTimerGrain && !presents_.due(now, true)) {
+      return;
+    }
+    do {
+      present();
+      presents_.presented(now);
+      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
+      emscripten_sleep(static_cast<unsigned>(std::max<std::int64_t>(wait.count(), 0)));
+      now = PacingClock::now();
+      takeEvents(keys);
+    } while (now + kTimerGrain <= deadline);
+  }
+
+  void keepClosingScreen() override {
+    present();
+    duomazeState("ended");
+  }
+
+ private:
+  [[nodiscard]] const IndexedFrame& shown() const {
+    if (graphics_ != nullptr) {
+      return *graphics_;
+    }
+    return closing_ ? *closing_ : textScreen_.frame();
+  }
+
+  // Draws into the canvas the rows of the frame that differ from the ones drawn last, from
+  // the first changed row to the last.
+  void present() {
+    const IndexedFrame& frame = shown();
+    if (!presenter_.update(frame)) {
+      return;
+    }
+    const std::vector<RowSpan>& runs = presenter_.changedRows();
+    const RowSpan rows{runs.front().first, runs.back().end};
+    const std::array<std::uint32_t, 256>& rgb = presenter_.colours();
+    const auto width = static_cast<std::size_t>(frame.width);
+    rgba_.resize(frame.pixels.size() * 4);
+    for (std::size_t i = static_cast<std::size_t>(rows.first) * width;
+         i < static_cast<std::size_t>(rows.end) * width; ++i) {
+      const std::uint32_t colour = rgb[frame.pixels[i]];
+      rgba_[i * 4] = static_cast<std::uint8_t>(colour >> 16);
+      rgba_[i * 4 + 1] = static_cast<std::uint8_t>(colour >> 8);
+      rgba_[i * 4 + 2] = static_cast<std::uint8_t>(colour);
+      rgba_[i * 4 + 3] = 0xff;
+    }
+    duomazePresent(rgba_.data(), frame.width, frame.height, rows.first, rows.end);
+  }
+
+  // Hands the keyboard events the page queued to the key mapping, one browser event at a time.
+  void takeEvents(KeySink& keys) {
+    std::array<char, kEventLimit> buffer{};
+    while (duomazeNextEvent(buffer.data(), static_cast<int>(buffer.size())) != 0) {
+      const std::optional<PageEvent> event = parsePageEvent(buffer.data());
+      if (!event) {
+        continue;
+      }
+      if (const auto* key = std::get_if<KeyDown>(&*event)) {
+        translator_.keyDown(*key, &keys);
+      } else {
+        translator_.text(std::get<TypedText>(*event).utf8, &keys);
+        translator_.endOfEvents(&keys);
+      }
+    }
+    translator_.endOfEvents(&keys);
+  }
+
+  TextScreen textScreen_;
+  const IndexedFrame* graphics_ = nullptr;
+  std::optional<IndexedFrame> closing_;
+  // What the canvas shows.
+  FramePresenter presenter_;
+  std::vector<std::uint8_t> rgba_;
+  KeyTranslator translator_;
+  DelaySchedule delays_;
+  PresentSchedule presents_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> makeWebHost() {
+  return std::make_unique<BrowserHost>();
+}
+
+}  // namespace duomaze

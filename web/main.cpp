@@ -4,7 +4,7 @@
 #include <iostream>
 #include <memory>
 
-#include "game/GameObserver.h"
+#include "PageObserver.h"
 #include "game/RunGame.h"
 #include "hosts/web/WebHost.h"
 #include "screen/Services.h"
@@ -14,7 +14,7 @@ int main() {
   int status = 0;
   try {
     duomaze::Services services(*host, "/game");
-    duomaze::GameObserver observer;
+    duomaze::PageObserver observer;
     status = duomaze::runProgram(services, observer);
   } catch (const std::exception& error) {
     std::cerr << "duomaze: internal error: " << error.what() << '\n';

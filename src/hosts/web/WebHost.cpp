@@ -17,7 +17,7 @@
 #include "textmode/TypingSink.h"
 
 // The page's side of the seam (index.html): it draws RGBA pictures into the canvas, queues the
-// keyboard events and shows what the game is doing: "prompt", "playing" or "ended".
+// keyboard events and shows what the game is doing: "prompt", "playing", "paused" or "ended".
 // The bodies are JavaScript, which clang-format would take for C++.
 // NOLINTBEGIN
 // clang-format off
@@ -33,6 +33,8 @@ EM_JS(int, duomazeNextEvent, (char* buffer, int size), {
   return 1;
 });
 EM_JS(void, duomazeState, (const char* state), { Module.duomazeState(UTF8ToString(state)); });
+EM_JS(int, duomazePageHidden, (), { return document.visibilityState === "hidden" ? 1 : 0; });
+EM_ASYNC_JS(void, duomazeUntilVisible, (), { await Module.duomazeUntilVisible(); });
 // clang-format on
 // NOLINTEND
 
@@ -61,7 +63,7 @@ class BrowserHost final : public Host {
 
   std::optional<std::string> readConsoleLine() override {
     textScreen_.beginLine();
-    duomazeState("prompt");
+    setState("prompt");
     TypingSink sink(textScreen_);
     while (!sink.line) {
       present();
@@ -90,7 +92,7 @@ class BrowserHost final : public Host {
     graphics_ = &frame;
     presenter_.frameHandedOver();
     closing_.reset();
-    duomazeState("playing");
+    setState("playing");
   }
 
   // The program's end goes back to the start-up console, but the page keeps the last picture,
@@ -122,14 +124,32 @@ class BrowserHost final : public Host {
       now = PacingClock::now();
       takeEvents(keys);
     } while (now + kTimerGrain <= deadline);
+    pauseWhileHidden();
   }
 
   void keepClosingScreen() override {
     present();
-    duomazeState("ended");
+    setState("ended");
   }
 
  private:
+  void setState(const char* state) {
+    state_ = state;
+    duomazeState(state);
+  }
+
+  // A page out of sight holds the game at the end of a delay, between two passes, until it is
+  // in sight again; the next delay then starts afresh instead of catching up.
+  void pauseWhileHidden() {
+    if (duomazePageHidden() == 0) {
+      return;
+    }
+    const char* const resumed = state_;
+    setState("paused");
+    duomazeUntilVisible();
+    setState(resumed);
+  }
+
   [[nodiscard]] const IndexedFrame& shown() const {
     if (graphics_ != nullptr) {
       return *graphics_;
@@ -178,6 +198,7 @@ class BrowserHost final : public Host {
     translator_.endOfEvents(&keys);
   }
 
+  const char* state_ = "loading";
   TextScreen textScreen_;
   const IndexedFrame* graphics_ = nullptr;
   std::optional<IndexedFrame> closing_;

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "input/KeyBindings.h"
+#include "input/KeyNames.h"
 #include "install/GameFolder.h"
 
 namespace duomaze {
@@ -27,6 +28,15 @@ void addAppOptions(CLI::App& app, AppOptions& options) {
                  "u i o / j k l / m , .)")
       ->check(CLI::IsMember(
           std::vector<std::string>(keyPresetNames().begin(), keyPresetNames().end())));
+  app.add_flag("--integer-scale", options.integerScale,
+               "show the picture only at whole multiples of its size (sharper, smaller)");
+  app.add_option("--pause-key", options.pauseKey,
+                 "the key that pauses the game, named as in keys.conf (default: Pause)")
+      ->check(CLI::Validator(
+          [](const std::string& name) {
+            return keyNamed(name) ? std::string() : "no key is named \"" + name + "\"";
+          },
+          "KEY"));
   app.add_flag("--print-keys", options.printKeys,
                "print the keys in force in the format of keys.conf, and end");
 }

@@ -18,13 +18,16 @@ TEST(CommandLine, WithoutOptionsTheConsoleIsInTheWindowAndTheGameRunsHere) {
   EXPECT_TRUE(parsed.options->consoleInWindow);
   EXPECT_FALSE(parsed.options->speed);
   EXPECT_FALSE(parsed.options->exitAtOnce);
+  EXPECT_EQ(parsed.options->pauseKey, "Pause");
+  EXPECT_FALSE(parsed.options->integerScale);
   EXPECT_EQ(chooseGameFolder(*parsed.options), ".");
 }
 
 TEST(CommandLine, TakesEveryOption) {
   const ParsedAppCommandLine parsed =
       parseApp({"--speed", "12abc\\n5", "--dir", "/", "--fullscreen", "--exit-at-once", "--console",
-                "terminal", "--record", "r.keys", "--trace", "t.jsonl"});
+                "terminal", "--record", "r.keys", "--trace", "t.jsonl", "--pause-key", "p",
+                "--integer-scale"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const AppOptions& options = *parsed.options;
   EXPECT_EQ(options.speed, std::optional<std::string>("12abc\\n5"));
@@ -34,6 +37,8 @@ TEST(CommandLine, TakesEveryOption) {
   EXPECT_FALSE(options.consoleInWindow);
   EXPECT_EQ(options.record, std::filesystem::path("r.keys"));
   EXPECT_EQ(options.trace, std::filesystem::path("t.jsonl"));
+  EXPECT_EQ(options.pauseKey, "p");
+  EXPECT_TRUE(options.integerScale);
 }
 
 TEST(CommandLine, HelpAndVersionArePrintedInsteadOfAGame) {
@@ -53,6 +58,7 @@ TEST(CommandLine, AnUnusableOptionGivesOneLineNamingItAndPointingToHelp) {
       {{"--speed"}, "--speed"},
       {{"lvl01.dat"}, "lvl01.dat"},
       {{"--record"}, "--record"},
+      {{"--pause-key", "Pawse"}, "Pawse"},
   };
   for (const auto& [words, named] : cases) {
     const ParsedAppCommandLine parsed = parseApp(words);

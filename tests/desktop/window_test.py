@@ -56,6 +56,9 @@ import time
 
 SKIP = 77
 SCREEN = (1280, 1024)
+# The window's title: the game's name, and after a dash what it is doing (the speed prompt, the
+# level played, a notice).
+WINDOW_TITLE = "^duomaze( - .*)?$"
 FLOOR = (170, 170, 170)
 # The cells that the fixture level's players start in and step to with cursor right and d.
 PLAYER_CELLS = [(7, 10), (8, 10), (23, 10), (24, 10)]
@@ -123,7 +126,9 @@ class XServer:
         if not number:
             self.close()
             raise CheckFailed("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":" + number)
+        # What the game keeps between runs (the last speed) stays with this server.
+        self.state = tempfile.mkdtemp(prefix="duomaze-state-")
+        self.env = dict(os.environ, DISPLAY=":" + number, XDG_STATE_HOME=self.state)
         self.env.pop("WAYLAND_DISPLAY", None)
 
     def run(self, *argv):
@@ -131,11 +136,11 @@ class XServer:
                               timeout=20)
 
     def find_window(self):
-        found = self.run("xdotool", "search", "--onlyvisible", "--name", "^duomaze$")
+        found = self.run("xdotool", "search", "--onlyvisible", "--name", WINDOW_TITLE)
         return found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
 
     def any_window_named_duomaze(self):
-        return self.run("xdotool", "search", "--name", "^duomaze$").stdout.strip() != ""
+        return self.run("xdotool", "search", "--name", WINDOW_TITLE).stdout.strip() != ""
 
     def wait_for_window(self):
         window = wait_for("the window", self.find_window, 30, 0.2)
@@ -188,6 +193,8 @@ class XServer:
     def close(self):
         # Killed outright, the server would leave its lock and socket behind for the next one.
         end_process_group(self.process, signal.SIGTERM)
+        if getattr(self, "state", None):
+            shutil.rmtree(self.state, ignore_errors=True)
 
 
 class Terminal:
@@ -374,8 +381,8 @@ def replay_frames(args, folder, keys, passes):
     return {number: read_png(os.path.join(folder, f"pass{number}.png")) for number in passes}
 
 
-def start_game(server, args, folder, speed):
-    game = Terminal([args.app, "--console", "terminal"], folder, server.env)
+def start_game(server, args, folder, speed, *options):
+    game = Terminal([args.app, "--console", "terminal", *options], folder, server.env)
     game.read_until("more is slower):")
     game.type(speed + "\r")
     return game
@@ -390,8 +397,10 @@ def check_game(args):
         game = start_game(server, args, folder, "100000")
         window = server.wait_for_window()
         width, height, _ = server.screenshot(window)
-        check((width, height) == (1280, 960),
-              f"the window is {width}x{height}, not twice 640x480 on a {SCREEN} screen")
+        # As large as the screen leaves room for a frame and a title bar, 4:3.
+        filling = letterbox(SCREEN[0] - 32, SCREEN[1] - 64)[2:]
+        check((width, height) == filling,
+              f"the window is {width}x{height}, not {filling} on a {SCREEN} screen")
 
         wait_until_shown(server, window, frames[1], "the maze as drawn")
         before = as_shown(server.screenshot(window), 640, 480)
@@ -419,6 +428,20 @@ def check_game(args):
         status = game.wait()
         check(status == 0, f"the game ended with status {status} after the closing screen")
         check(not server.any_window_named_duomaze(), "the window is still there after the end")
+        game.close()
+
+        # At whole multiples only, the window starts at twice 640x480 and shows the maze there.
+        game = start_game(server, args, folder, "100000", "--integer-scale")
+        window = server.wait_for_window()
+        width, height, _ = server.screenshot(window)
+        check((width, height) == (1280, 960),
+              f"the window is {width}x{height}, not twice 640x480 on a {SCREEN} screen")
+        wait_until_shown(server, window, frames[1], "the maze at twice its size")
+        server.keys("Escape")
+        wait_until_shown(server, window, final_frame(args, folder, [(1, "esc")]),
+                         "the closing screen at twice its size")
+        server.keys("x")
+        check(game.wait() == 0, "the game at whole multiples did not end with status 0")
     except CheckFailed as failure:
         raise CheckFailed(with_output(failure, game))
     finally:
@@ -476,12 +499,13 @@ def check_startup_screen(args):
     try:
         game, _ = start_in_window(server, args, folder)
         window = server.wait_for_window()
-        wait_until_shown(server, window, text_screen(args, folder, HELP, PROMPT, "t:"),
-                         "the help line and the prompt")
+        # The first time the line suggests 10 passes a second; typing replaces the suggestion.
+        wait_until_shown(server, window, text_screen(args, folder, HELP, PROMPT, "s:1000000"),
+                         "the help line and the prompt with its suggestion")
         server.keys("1", "2", "a", "BackSpace", "x", "Return")
         wait_until_shown(server, window, text_screen(
             args, folder, HELP, PROMPT, "t:12x\\r", "w:Korrigieren Sie die Eingabe\\n", PROMPT,
-            "t:"), "the refused line and the repeated prompt")
+            "s:1000000"), "the refused line and the repeated prompt")
         server.keys("1", "0", "0", "0", "0", "0", "Return")
         frames = replay_frames(args, folder, [], [1])
         wait_until_shown(server, window, frames[1], "the maze after the speed typed in the window")
@@ -506,9 +530,12 @@ def check_startup_screen(args):
         check(ended_with(game) == 0, "the program did not end with status 0 after the error")
         end_process_group(game)
 
-        # Closing the window at the prompt ends the program normally.
+        # Closing the window at the prompt ends the program normally. The line suggests the
+        # speed the game took last time.
         game, _ = start_in_window(server, args, folder)
         window = server.wait_for_window()
+        wait_until_shown(server, window, text_screen(args, folder, HELP, PROMPT, "s:100000"),
+                         "the prompt suggesting the speed of the last game")
         server.ask_to_close(window)
         check(ended_with(game) == 0, "closing the window at the prompt did not end with status 0")
     finally:

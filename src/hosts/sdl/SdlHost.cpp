@@ -15,6 +15,7 @@
 #include "hosts/shared/FramePresentation.h"
 #include "hosts/shared/Schedules.h"
 #include "hosts/shared/ScreenshotFile.h"
+#include "hosts/shared/WindowTitles.h"
 #include "textmode/Cp437.h"
 #include "textmode/TextScreen.h"
 #include "textmode/TypingSink.h"
@@ -22,9 +23,12 @@
 namespace duomaze {
 namespace {
 
-constexpr const char* kTitle = "duomaze";
+const std::string kTitle(kWindowTitle);
+constexpr const char* kPausedBanner = "Paused - press a key to play on";
 // How long the title names a screenshot's file.
 constexpr std::chrono::seconds kTitleNoticeTime{2};
+// How long the title shows complaints about the player's own files, which take longer to read.
+constexpr std::chrono::seconds kTitleWarningTime{6};
 // Waiting loops poll rather than wait for events: SDL's event wait wakes itself through a
 // second display connection, whose message can reach the window after it was closed and make
 // Xlib end the program. About a display frame: what is typed shows no later than the next
@@ -51,6 +55,8 @@ class WindowHost final : public SdlHost {
   void spendDelaySteps(std::uint64_t steps, KeySink& keys) override;
   void keepClosingScreen() override;
   [[nodiscard]] const std::vector<std::string>& typedLines() const override { return typedLines_; }
+  [[nodiscard]] std::optional<std::string> speedTaken() const override { return speedTaken_; }
+  void levelStarted(std::string_view levelFile) override { setRestingTitle(levelTitle(levelFile)); }
 
  private:
   [[nodiscard]] bool inWindow() const { return options_.console == ConsolePlace::Window; }
@@ -64,6 +70,13 @@ class WindowHost final : public SdlHost {
   std::optional<std::string> typeInWindow(std::optional<std::string> typedAhead);
   void takeScreenshot();
   void setPlaying(bool playing);
+  // The title the window shows when no notice is on: what it is doing.
+  void setRestingTitle(std::string title);
+  // Shows a notice in the title for a while.
+  void showNotice(const std::string& title, PacingClock::duration lasting);
+  // Between passes: while the pause key or the loss of the keyboard asked for a pause, holds the
+  // game until a key or a click, which the game never sees. Returns how long it held.
+  PacingClock::duration holdWhilePaused();
 
   SdlHostOptions options_;
   TerminalConsole console_;
@@ -73,6 +86,8 @@ class WindowHost final : public SdlHost {
   std::unique_ptr<SdlPads> pads_;
   // Keys and pads give the game's moves between the graphics mode and the program end.
   bool playing_ = false;
+  // A pause was asked for in play; the game holds at its next delay.
+  bool pauseAsked_ = false;
   std::optional<FrameShow> frameShow_;
   const IndexedFrame* frame_ = nullptr;
   // The last graphics frame, kept on show after the program end gave back the console.
@@ -85,6 +100,8 @@ class WindowHost final : public SdlHost {
   // What the window shows, and which rows of it the next present draws.
   FramePresenter presenter_;
   std::optional<PacingClock::time_point> titleReset_;
+  std::string restingTitle_ = kTitle;
+  std::optional<std::string> speedTaken_;
 };
 
 WindowHost::WindowHost(SdlHostOptions options)
@@ -100,10 +117,11 @@ WindowHost::WindowHost(SdlHostOptions options)
 }
 
 void WindowHost::openWindow() {
-  window_ = SdlWindow::open();
+  window_ = SdlWindow::open(options_.integerScale ? Scaling::WholeMultiples : Scaling::Fill);
   if (options_.keys) {
     window_->setKeyBindings(*options_.keys);
   }
+  window_->setPauseKey(options_.pauseKey);
   frameShow_.emplace(
       [this](const IndexedFrame& frame) {
         return window_->present(frame, presenter_.changedRows(), presenter_.colours());
@@ -115,14 +133,17 @@ void WindowHost::openWindow() {
       console_.writeError("duomaze: " + warning + "\n");
     }
   }
+  if (!options_.notices.empty()) {
+    showNotice(noticeTitle(options_.notices.front(), options_.notices.size() - 1),
+               kTitleWarningTime);
+  }
 }
 
 void WindowHost::startPads() {
   // Who a pad plays shows in the title too, for a game started from a menu, without a terminal.
   pads_ = std::make_unique<SdlPads>([this](const std::string& line) {
     console_.writeError("duomaze: " + line + "\n");
-    window_->setTitle(std::string(kTitle) + " - " + line);
-    titleReset_ = PacingClock::now() + kTitleNoticeTime;
+    showNotice(noticeTitle(line, 0), kTitleNoticeTime);
   });
 }
 
@@ -146,12 +167,15 @@ WindowEvents WindowHost::tick(KeySink* keys) {
     closed_ = true;
     throw CloseRequested{};
   }
+  if (playing_ && keys != nullptr && (events.pauseRequested || events.focusLost)) {
+    pauseAsked_ = true;
+  }
   for (int shot = 0; shot < events.screenshotsRequested; ++shot) {
     takeScreenshot();
   }
   const PacingClock::time_point now = PacingClock::now();
   if (titleReset_ && now >= *titleReset_) {
-    window_->setTitle(kTitle);
+    window_->setTitle(restingTitle_);
     titleReset_.reset();
   }
   if (presents_.due(now, framePending())) {
@@ -164,8 +188,34 @@ void WindowHost::pumpEvents(KeySink& keys) {
   tick(&keys);
 }
 
+PacingClock::duration WindowHost::holdWhilePaused() {
+  if (!pauseAsked_ || !window_ || closed_) {
+    pauseAsked_ = false;
+    return {};
+  }
+  const PacingClock::time_point start = PacingClock::now();
+  window_->setBanner(kPausedBanner);
+  window_->setTitle(kTitle + " - paused");
+  presentNow();
+  for (;;) {
+    const WindowEvents events = tick(nullptr);
+    if (events.keyWentDown || events.mouseClicked || events.pauseRequested) {
+      break;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  // The text the resuming key types, should it come late, is not the game's either.
+  window_->dropWaitingKeys();
+  pauseAsked_ = false;
+  window_->setBanner({});
+  window_->setTitle(restingTitle_);
+  presentNow();
+  return PacingClock::now() - start;
+}
+
 void WindowHost::setPlaying(bool playing) {
   playing_ = playing;
+  pauseAsked_ = false;
   if (window_) {
     window_->setPlaying(playing);
   }
@@ -197,12 +247,23 @@ void WindowHost::takeScreenshot() {
                            local, *frame_)
           : SavedScreenshot{{}, "nothing on show"};
   if (saved.error.empty()) {
-    window_->setTitle(std::string(kTitle) + " - saved " + saved.path.filename().string());
+    showNotice(kTitle + " - saved " + saved.path.filename().string(), kTitleNoticeTime);
   } else {
     console_.writeError("duomaze: screenshot not saved: " + saved.error + "\n");
-    window_->setTitle(std::string(kTitle) + " - screenshot not saved: " + saved.error);
+    showNotice(kTitle + " - screenshot not saved: " + saved.error, kTitleNoticeTime);
   }
-  titleReset_ = PacingClock::now() + kTitleNoticeTime;
+}
+
+void WindowHost::setRestingTitle(std::string title) {
+  restingTitle_ = std::move(title);
+  if (window_ && !titleReset_) {
+    window_->setTitle(restingTitle_);
+  }
+}
+
+void WindowHost::showNotice(const std::string& title, PacingClock::duration lasting) {
+  window_->setTitle(title);
+  titleReset_ = PacingClock::now() + lasting;
 }
 
 void WindowHost::writeConsole(std::string_view cp437) {
@@ -242,7 +303,8 @@ std::optional<std::string> WindowHost::readConsoleLine() {
 }
 
 std::optional<std::string> WindowHost::typeInWindow(std::optional<std::string> typedAhead) {
-  text_.beginLine();
+  // A line typed ahead is typed as the player would, over no suggestion.
+  text_.beginLine(typedAhead ? std::string_view() : options_.suggestedSpeed.value_or(""));
   TypingSink typing(text_);
   if (typedAhead) {
     for (const char c : *typedAhead) {
@@ -252,6 +314,7 @@ std::optional<std::string> WindowHost::typeInWindow(std::optional<std::string> t
     presentNow();
     return typing.line;
   }
+  setRestingTitle(std::string(kSpeedPromptTitle));
   window_->dropWaitingKeys();
   presentNow();
   while (!typing.line) {
@@ -263,6 +326,7 @@ std::optional<std::string> WindowHost::typeInWindow(std::optional<std::string> t
       std::this_thread::sleep_for(kPollInterval);
     }
   }
+  setRestingTitle(kTitle);
   presentNow();
   return typing.line;
 }
@@ -275,6 +339,9 @@ void WindowHost::showGraphics(const IndexedFrame& frame) {
   frame_ = &frame;
   presenter_.frameHandedOver();
   lastFrame_.reset();
+  if (!speedTaken_ && !typedLines_.empty()) {
+    speedTaken_ = typedLines_.back();
+  }
   setPlaying(true);
   presentNow();
   if (opening) {
@@ -284,6 +351,7 @@ void WindowHost::showGraphics(const IndexedFrame& frame) {
 
 void WindowHost::showStartupConsole() {
   setPlaying(false);
+  setRestingTitle(kTitle);
   // Whatever was drawn since the last frame was shown reaches the window now: the closing
   // picture and its lines are drawn after the last delay.
   if (frame_ != nullptr && frame_ != &text_.frame()) {
@@ -296,10 +364,12 @@ void WindowHost::showStartupConsole() {
 }
 
 void WindowHost::spendDelaySteps(std::uint64_t steps, KeySink& keys) {
-  const PacingClock::time_point deadline =
-      delays_.deadlineFor(PacingClock::now(), delayDuration(steps));
+  PacingClock::time_point deadline = delays_.deadlineFor(PacingClock::now(), delayDuration(steps));
   tick(&keys);
-  for (PacingClock::time_point now = PacingClock::now(); now < deadline; now = PacingClock::now()) {
+  for (PacingClock::time_point now = PacingClock::now(); now < deadline || pauseAsked_;
+       now = PacingClock::now()) {
+    // The rest of the delay comes after the pause: the pass clock stands still meanwhile.
+    deadline += holdWhilePaused();
     if (!window_ || closed_) {
       sleepUntil(deadline);
       return;

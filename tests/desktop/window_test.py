@@ -190,6 +190,33 @@ class XServer:
         xlib.XFlush(display)
         xlib.XCloseDisplay(display)
 
+    def set_key_repeat(self, delay_ms, per_second):
+        """Sets the keyboard's autorepeat as a desktop's settings would."""
+        xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XAutoRepeatOn.argtypes = [ctypes.c_void_p]
+        xlib.XkbSetAutoRepeatRate.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint,
+                                              ctypes.c_uint]
+        xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = xlib.XOpenDisplay(self.env["DISPLAY"].encode())
+        check(display, "cannot reach the X server")
+        xlib.XAutoRepeatOn(display)
+        use_core_keyboard = 0x100
+        check(xlib.XkbSetAutoRepeatRate(display, use_core_keyboard, delay_ms,
+                                        1000 // per_second) != 0,
+              "the X server did not take the key repeat rate")
+        xlib.XSync(display, 0)
+        xlib.XCloseDisplay(display)
+
+    def hold(self, key, seconds):
+        check(self.run("xdotool", "keydown", key).returncode == 0, f"xdotool keydown {key}")
+        time.sleep(seconds)
+        check(self.run("xdotool", "keyup", key).returncode == 0, f"xdotool keyup {key}")
+
+    def window_name(self, window):
+        return self.run("xdotool", "getwindowname", window).stdout.strip()
+
     def close(self):
         # Killed outright, the server would leave its lock and socket behind for the next one.
         end_process_group(self.process, signal.SIGTERM)
@@ -598,6 +625,89 @@ def check_record(args):
             check(seen == again, f"record {number + 1} differs: {seen} live, {again} replayed")
         check(len(live) == len(replayed),
               f"{len(live)} records live, {len(replayed)} replayed")
+    finally:
+        if game:
+            end_process_group(game)
+        server.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def polled(trace_text):
+    """The keys the game polled so far, in the order it polled them, from a live trace."""
+    keys = []
+    for line in trace_text.splitlines():
+        try:
+            record = json.loads(line)
+        except json.JSONDecodeError:
+            continue  # the line being written
+        if record.get("key"):
+            keys.append(record["key"])
+    return keys
+
+
+def passes_so_far(trace_text):
+    return trace_text.count('"event":"pass"')
+
+
+def check_hold_and_pause(args):
+    """A held key moves its player once a pass and stops when it is let go; the pause stops the
+    passes and takes the key that ends it away from the game; the trace is what the keys the
+    game polled give."""
+    folder = level_folder(args.levels)
+    server = XServer()
+    game = None
+    try:
+        recording = os.path.join(folder, "played.keys")
+        live_trace = os.path.join(folder, "live.jsonl")
+        game, errors = start_in_window(server, args, folder, "--speed", "1000000", "--record",
+                                       recording, "--trace", live_trace, "--exit-at-once")
+        window = server.wait_for_window()
+        wait_for("the first pass", lambda: '"event":"pass"' in live_text(live_trace), 15)
+        measured = []
+        for delay, rate in ((250, 25), (250, 40)):
+            server.set_key_repeat(delay, rate)
+            for key, name in (("Down", "down"), ("Up", "up")):
+                before = polled(live_text(live_trace)).count(name)
+                server.hold(key, 1.5)
+                released = time.monotonic()
+                # A pass writes its record after its delay of 0.1 s: a record that shows later
+                # than that after the release is of a pass that polled after it.
+                count_at = []
+                while time.monotonic() < released + 0.8:
+                    count_at.append((time.monotonic(), polled(live_text(live_trace)).count(name)))
+                    time.sleep(0.01)
+                polled_before = max(count for at, count in count_at if at <= released + 0.12)
+                # 1.25 s of repeats at 10 passes a second: about a step a pass.
+                check(polled_before - before >= 8,
+                      f"holding {key} ({rate}/s) moved player 1 only {polled_before - before} times")
+                measured.append(count_at[-1][1] - polled_before)
+        print(f"steps after a held key was let go: {measured}")
+        check(max(measured) <= 1, f"steps after a held key was let go: {measured}")
+
+        # The pause: no pass until a key, which the game never sees.
+        server.keys("Pause")
+        wait_for("the pause in the title", lambda: server.window_name(window).endswith("paused"),
+                 5)
+        paused_at = passes_so_far(live_text(live_trace))
+        time.sleep(1.0)
+        check(passes_so_far(live_text(live_trace)) == paused_at,
+              "passes went on during the pause")
+        server.keys("a")
+        wait_for("the passes after the pause",
+                 lambda: passes_so_far(live_text(live_trace)) > paused_at + 3, 5)
+        check(server.window_name(window) == "duomaze - level 1",
+              f"the title is {server.window_name(window)!r} in play after the pause")
+        server.keys("Escape")
+        check(ended_with(game) == 0, "the game did not end with status 0")
+        keys = polled(live_text(live_trace))
+        check("a" not in keys, f"the key that ended the pause reached the game: {keys}")
+
+        replayed_trace = os.path.join(folder, "replayed.jsonl")
+        result = subprocess.run([args.replay, "--dir", folder, "--keys", recording, "--trace",
+                                 replayed_trace], capture_output=True, timeout=60)
+        check(result.returncode == 0, f"duomaze-replay ended with {result.returncode}")
+        check(read_trace(live_trace) == read_trace(replayed_trace),
+              "the live trace differs from the trace of its recording replayed")
     finally:
         if game:
             end_process_group(game)
@@ -1046,13 +1156,13 @@ def main():
     parser.add_argument("--levels", required=True)
     parser.add_argument("check", choices=["game", "keys", "error-in-window", "no-display",
                                           "error-key-wait", "startup-screen", "record",
-                                          "laptop", "end-states", "outputs"])
+                                          "laptop", "end-states", "outputs", "hold-and-pause"])
     args = parser.parse_args()
     for name in ("app", "probe", "replay", "levels"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
 
     needs_x = args.check in ("game", "keys", "error-in-window", "startup-screen", "record",
-                             "laptop", "end-states", "outputs")
+                             "laptop", "end-states", "outputs", "hold-and-pause")
     tools = ["Xvfb", "xdotool", "import", "convert"] if needs_x else []
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
@@ -1063,7 +1173,7 @@ def main():
               "no-display": check_no_display, "error-key-wait": check_error_key_wait,
               "startup-screen": check_startup_screen, "record": check_record,
               "laptop": check_laptop, "end-states": check_end_states,
-              "outputs": check_outputs}
+              "outputs": check_outputs, "hold-and-pause": check_hold_and_pause}
     try:
         checks[args.check](args)
     except CheckFailed as failure:

@@ -125,7 +125,8 @@ std::string checkOutputNames(const AppOptions& options) {
   return {};
 }
 
-int play(const AppOptions& options, Outputs& outputs) {
+std::unique_ptr<SdlHost> openDesktop(const AppOptions& options,
+                                     const std::filesystem::path& stateHere) {
   SdlHostOptions desktop;
   desktop.console = options.consoleInWindow ? ConsolePlace::Window : ConsolePlace::Terminal;
   desktop.fullScreen = options.fullScreen;
@@ -133,18 +134,23 @@ int play(const AppOptions& options, Outputs& outputs) {
   LoadedKeys keys = loadKeysInForce(options);
   desktop.keys = std::move(keys.bindings);
   desktop.notices = std::move(keys.warnings);
-  const std::filesystem::path stateHere =
-      stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   desktop.suggestedSpeed = readLastSpeed(stateHere).value_or(std::string(kFirstSpeed));
   desktop.pauseKey = keyNamed(options.pauseKey).value_or(desktop.pauseKey);
+  // A recording or a trace is of one game: with them the closing screen ends the program.
+  desktop.offerPlayAgain = !options.record && !options.trace;
   if (options.speed) {
     desktop.typedAhead = splitSpeedLines(*options.speed);
   }
-  const std::unique_ptr<SdlHost> host = makeSdlHost(std::move(desktop));
-  Services services(*host, chooseGameFolder(options));
+  return makeSdlHost(std::move(desktop));
+}
+
+// One run of the program on the host, from the prompt to the closing screen.
+int playOnce(SdlHost& host, const AppOptions& options, Outputs& outputs,
+             const std::filesystem::path& stateHere) {
+  Services services(host, chooseGameFolder(options));
 
   EndWatcher endWatcher;
-  LevelTitle levelTitle(*host);
+  LevelTitle levelTitle(host);
   std::vector<GameObserver*> observers{&endWatcher, &levelTitle};
   std::optional<TraceWriter> trace;
   if (outputs.trace) {
@@ -153,7 +159,7 @@ int play(const AppOptions& options, Outputs& outputs) {
   std::optional<KeyRecorder> recorder;
   if (outputs.record) {
     observers.push_back(
-        &recorder.emplace(outputs.record->stream(), [&host] { return host->typedLines(); }));
+        &recorder.emplace(outputs.record->stream(), [&host] { return host.typedLines(); }));
   }
   // After the writers: it looks at what they wrote.
   OutputWatch outputWatch(outputs.files(), reportFailure);
@@ -173,16 +179,29 @@ int play(const AppOptions& options, Outputs& outputs) {
     throw;
   }
   const bool written = outputWatch.finish();
-  if (const std::optional<std::string> speed = host->speedTaken()) {
+  if (const std::optional<std::string> speed = host.speedTaken()) {
     // Only a convenience for the next run: a failure is worth a line, not the game's status.
     if (const std::string failed = writeLastSpeed(stateHere, *speed); !failed.empty()) {
       reportFailure("the speed is not kept for the next run: " + failed);
     }
   }
   if (!options.exitAtOnce && !endWatcher.errorRaised && !endWatcher.stopped) {
-    host->keepClosingScreen();
+    host.keepClosingScreen();
   }
   return written ? status : kOutputLost;
+}
+
+int play(const AppOptions& options, Outputs& outputs) {
+  const std::filesystem::path stateHere =
+      stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  const std::unique_ptr<SdlHost> host = openDesktop(options, stateHere);
+  // Each new game waits for the player's Enter on the closing screen of the one before.
+  for (;;) {
+    const int status = playOnce(*host, options, outputs, stateHere);
+    if (!host->playAgainAsked()) {
+      return status;
+    }
+  }
 }
 
 }  // namespace

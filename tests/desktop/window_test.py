@@ -539,6 +539,19 @@ def check_startup_screen(args):
         server.keys("Escape")
         wait_until_shown(server, window, final_frame(args, folder, [(1, "esc")]),
                          "the closing screen")
+        # Enter there plays again from the prompt, which suggests the speed just played; Enter
+        # takes it, and the first level opens again.
+        wait_for("the offer to play again in the title", lambda: server.window_name(window) ==
+                 "duomaze - Enter: play again \u00b7 Esc: quit", 5)
+        server.keys("Return")
+        wait_until_shown(server, window, text_screen(args, folder, HELP, PROMPT, "s:100000"),
+                         "the prompt of the new game")
+        check(game.poll() is None, "the program ended on Enter at the closing screen")
+        server.keys("Return")
+        wait_until_shown(server, window, frames[1], "the maze of the new game")
+        server.keys("Escape")
+        wait_until_shown(server, window, final_frame(args, folder, [(1, "esc")]),
+                         "the closing screen of the new game")
         server.keys("space")
         check(ended_with(game) == 0, "the program did not end with status 0 after the key")
         end_process_group(game)

@@ -57,6 +57,7 @@ class WindowHost final : public SdlHost {
   [[nodiscard]] const std::vector<std::string>& typedLines() const override { return typedLines_; }
   [[nodiscard]] std::optional<std::string> speedTaken() const override { return speedTaken_; }
   void levelStarted(std::string_view levelFile) override { setRestingTitle(levelTitle(levelFile)); }
+  [[nodiscard]] bool playAgainAsked() const override { return playAgain_; }
 
  private:
   [[nodiscard]] bool inWindow() const { return options_.console == ConsolePlace::Window; }
@@ -102,6 +103,7 @@ class WindowHost final : public SdlHost {
   std::optional<PacingClock::time_point> titleReset_;
   std::string restingTitle_ = kTitle;
   std::optional<std::string> speedTaken_;
+  bool playAgain_ = false;
 };
 
 WindowHost::WindowHost(SdlHostOptions options)
@@ -406,8 +408,12 @@ void WindowHost::waitForAnyKey() {
 }
 
 void WindowHost::keepClosingScreen() {
+  playAgain_ = false;
   if (!window_ || closed_) {
     return;
+  }
+  if (options_.offerPlayAgain) {
+    setRestingTitle(std::string(kPlayAgainTitle));
   }
   presentNow();
   window_->dropWaitingKeys();
@@ -415,12 +421,23 @@ void WindowHost::keepClosingScreen() {
     for (;;) {
       const WindowEvents events = tick(nullptr);
       if (events.keyWentDown || events.mouseClicked) {
-        return;
+        playAgain_ = options_.offerPlayAgain && events.enterWentDown;
+        break;
       }
       std::this_thread::sleep_for(kPollInterval);
     }
   } catch (const CloseRequested&) {
     // The close button ends the wait like a key does.
+  }
+  setRestingTitle(kTitle);
+  if (playAgain_) {
+    // The next run is a program run of its own: what it types and takes is its own, and its
+    // line suggests the speed this one took.
+    if (speedTaken_) {
+      options_.suggestedSpeed = speedTaken_;
+    }
+    typedLines_.clear();
+    speedTaken_.reset();
   }
 }
 

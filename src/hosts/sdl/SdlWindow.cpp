@@ -212,6 +212,7 @@ void SdlWindow::Parts::handleKeyDown(const SDL_KeyboardEvent& key, KeySink* keys
   }
   if (!down.repeat && !isModifierKey(down.usage)) {
     events.keyWentDown = true;
+    events.enterWentDown = down.usage == usb::kEnter || down.usage == usb::kKeypadEnter;
   }
 }
 

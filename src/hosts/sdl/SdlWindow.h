@@ -18,6 +18,8 @@ struct WindowEvents {
   bool closeRequested = false;
   // A key other than a modifier went down (not a repeat, not one the window keeps).
   bool keyWentDown = false;
+  // That key was Enter (without Alt, which switches full screen).
+  bool enterWentDown = false;
   bool mouseClicked = false;
   // How often F12 went down: each press is a screenshot of its own.
   int screenshotsRequested = 0;

@@ -12,6 +12,10 @@ inline constexpr std::string_view kWindowTitle = "duomaze";
 inline constexpr std::string_view kSpeedPromptTitle =
     "duomaze - speed: delay steps of 100 ns per pass; 1000000 = 10 passes a second";
 
+// While the closing screen offers a new game.
+inline constexpr std::string_view kPlayAgainTitle =
+    "duomaze - Enter: play again \xc2\xb7 Esc: quit";
+
 // While a level is played: its number when the file is one of the numbered levels (lvl03.dat is
 // level 3), else the file's name (UTF-8).
 [[nodiscard]] std::string levelTitle(std::string_view levelFile);

@@ -228,6 +228,18 @@ TEST_F(SdlPauseTest, PauseKeyOrLostFocusHoldsTheDelayUntilAKeyTheGameNeverGets) 
   }
 }
 
+TEST_F(SdlPauseTest, KeyboardLostAndFoundAtOnceIsNoPause) {
+  // As a switch to full screen can make it.
+  pushFocusLost();
+  SDL_Event gained{};
+  gained.type = SDL_WINDOWEVENT;
+  gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&gained);
+  Recorder keys;
+  const auto took = delayWithKeyAfter(std::chrono::milliseconds(300), keys);
+  EXPECT_LT(took.count(), 250);
+}
+
 TEST_F(SdlPauseTest, OutOfPlayNothingPauses) {
   host_->showStartupConsole();  // the program end: the game is not played any more
   pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE);

@@ -37,6 +37,8 @@ constexpr std::chrono::milliseconds kPollInterval{16};
 // How often a long delay wakes to take the window's events (exposure, resizing, the close
 // button) and to look at the signals. Keys wait for the game's next poll in any case.
 constexpr std::chrono::milliseconds kWindowLookInterval{50};
+// The keyboard lost and found again within this time was not taken by another window.
+constexpr std::chrono::milliseconds kFocusFlicker{250};
 
 class WindowHost final : public SdlHost {
  public:
@@ -89,6 +91,8 @@ class WindowHost final : public SdlHost {
   bool playing_ = false;
   // A pause was asked for in play; the game holds at its next delay.
   bool pauseAsked_ = false;
+  // When the loss of the keyboard asked for the pause.
+  std::optional<PacingClock::time_point> focusLostAt_;
   std::optional<FrameShow> frameShow_;
   const IndexedFrame* frame_ = nullptr;
   // The last graphics frame, kept on show after the program end gave back the console.
@@ -169,13 +173,22 @@ WindowEvents WindowHost::tick(KeySink* keys) {
     closed_ = true;
     throw CloseRequested{};
   }
-  if (playing_ && keys != nullptr && (events.pauseRequested || events.focusLost)) {
+  const PacingClock::time_point now = PacingClock::now();
+  if (playing_ && keys != nullptr && events.pauseRequested) {
     pauseAsked_ = true;
+    focusLostAt_.reset();
+  } else if (playing_ && keys != nullptr && events.focusLost && !events.focusGained &&
+             !pauseAsked_) {
+    pauseAsked_ = true;
+    focusLostAt_ = now;
+  } else if (events.focusGained && focusLostAt_ && now - *focusLostAt_ < kFocusFlicker) {
+    // The keyboard went and came back at once, as a switch to full screen can make it: no pause.
+    pauseAsked_ = false;
+    focusLostAt_.reset();
   }
   for (int shot = 0; shot < events.screenshotsRequested; ++shot) {
     takeScreenshot();
   }
-  const PacingClock::time_point now = PacingClock::now();
   if (titleReset_ && now >= *titleReset_) {
     window_->setTitle(restingTitle_);
     titleReset_.reset();
@@ -201,11 +214,12 @@ PacingClock::duration WindowHost::holdWhilePaused() {
   presentNow();
   for (;;) {
     const WindowEvents events = tick(nullptr);
-    if (events.keyWentDown || events.mouseClicked || events.pauseRequested) {
+    if (events.keyWentDown || events.mouseClicked || events.pauseRequested || !pauseAsked_) {
       break;
     }
     std::this_thread::sleep_for(kPollInterval);
   }
+  focusLostAt_.reset();
   // The text the resuming key types, should it come late, is not the game's either.
   window_->dropWaitingKeys();
   pauseAsked_ = false;

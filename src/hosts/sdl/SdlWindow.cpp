@@ -167,9 +167,10 @@ void SdlWindow::Parts::handle(const SDL_Event& event, KeySink* keys, WindowEvent
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         events.closeRequested = true;
-      } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        events.focusLost = true;
       } else {
+        events.focusLost = events.focusLost || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+        events.focusGained =
+            events.focusGained || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
         // Shown, exposed, resized, restored: the picture may be gone or in the wrong place.
         needsRepaint = true;
       }

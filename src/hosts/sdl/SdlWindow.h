@@ -25,8 +25,9 @@ struct WindowEvents {
   int screenshotsRequested = 0;
   // The pause key went down in play.
   bool pauseRequested = false;
-  // Another window took the keyboard.
+  // Another window took the keyboard, or the window got it back.
   bool focusLost = false;
+  bool focusGained = false;
   // A failure the game can go on after, to be reported.
   std::string warning;
 };

@@ -1,12 +1,26 @@
 #include "CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <string>
 
 #include "input/KeyBindings.h"
 #include "input/KeyNames.h"
 #include "install/GameFolder.h"
 
 namespace duomaze {
+
+namespace {
+
+// The classic preset's keys, for players who look here first; keys.conf and --keys-preset may
+// change them, which --print-keys shows.
+constexpr const char* kPlayersKeys =
+    "Keys (eight directions each):\n"
+    "  player 1 (black): the cursor keys, or the keypad 7 8 9 / 4 5 6 / 1 2 3\n"
+    "  player 2 (brown): q w e / a s d / y x c\n"
+    "  Escape gives up; Pause pauses; Alt+Enter: full screen; F12: screenshot.\n"
+    "  Your own keys: ~/.config/duomaze/keys.conf (--print-keys shows its format).\n";
+
+}  // namespace
 
 void addAppOptions(CLI::App& app, AppOptions& options) {
   app.add_option("--speed", options.speed,
@@ -45,7 +59,8 @@ ParsedAppCommandLine parseAppCommandLine(int argc, const char* const* argv) {
   CLI::App app{"duomaze: a two-player maze game for one keyboard."};
   app.name("duomaze");
   app.set_version_flag("--version", std::string("duomaze ") + DUOMAZE_VERSION);
-  app.footer("\n" + describeGameFolderSearch(standardGameFolderPlaces(std::nullopt)));
+  app.footer("\n" + std::string(kPlayersKeys) + "\n" +
+             describeGameFolderSearch(standardGameFolderPlaces(std::nullopt)));
   AppOptions options;
   addAppOptions(app, options);
   ParsedAppCommandLine parsed;

@@ -1,7 +1,7 @@
 # The Debian package (cpack -G DEB, or scripts/package): what `cmake --install` installs, under
 # /usr, with its library dependencies read from the programs by dpkg-shlibdeps.
-set(DUOMAZE_MAINTAINER "The duomaze developers <maintainers@users.noreply.c-seed-916728f3.example>"
-    CACHE STRING "Maintainer field of the Debian package")
+# The project has no mail address of its own; a distributor names theirs, "Name <address>".
+set(DUOMAZE_MAINTAINER "The duomaze developers" CACHE STRING "Maintainer field of the Debian package")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME duomaze)
@@ -25,7 +25,9 @@ a key script and writes traces and screenshots.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${DUOMAZE_HOMEPAGE})
+if(DUOMAZE_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${DUOMAZE_HOMEPAGE})
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

@@ -52,10 +52,11 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${heade
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${header_only})
 
-# The font generator and the picture tool run at build time; the native build has them.
+# The font generator, the picture tool and the icon tool run at build time; the native build has
+# them.
 set(DUOMAZE_NATIVE_BUILD "${PROJECT_SOURCE_DIR}/build/release"
     CACHE PATH "Native build folder whose tools make the font tables and the closing pictures")
-foreach(tool duomaze-fontgen duomaze-pictures)
+foreach(tool duomaze-fontgen duomaze-pictures duomaze-icon)
   if(NOT EXISTS ${DUOMAZE_NATIVE_BUILD}/tools/${tool})
     message(FATAL_ERROR "${DUOMAZE_NATIVE_BUILD}/tools/${tool} is missing: build the release "
                         "preset first (scripts/web does so).")

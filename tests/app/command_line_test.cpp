@@ -50,6 +50,16 @@ TEST(CommandLine, HelpAndVersionArePrintedInsteadOfAGame) {
   EXPECT_NE(parseApp({"--help"}).printText.find("--exit-at-once"), std::string::npos);
 }
 
+TEST(CommandLine, HelpListsBothPlayersKeysAndTheWayToGiveUp) {
+  const std::string help = parseApp({"--help"}).printText;
+  for (const char* keys : {"player 1", "cursor keys", "7 8 9 / 4 5 6 / 1 2 3", "player 2",
+                           "q w e / a s d / y x c", "Escape gives up", "keys.conf"}) {
+    EXPECT_NE(help.find(keys), std::string::npos) << keys << " is missing from:\n" << help;
+  }
+  // The keys come after the options, so that a player who reads from the end finds them.
+  EXPECT_GT(help.find("q w e"), help.find("--print-keys"));
+}
+
 TEST(CommandLine, AnUnusableOptionGivesOneLineNamingItAndPointingToHelp) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--bogus"}, "--bogus"},

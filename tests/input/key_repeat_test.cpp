@@ -121,8 +121,8 @@ TEST(HeldKeyTest, RepeatWaitsOnlyForAnEarlierPressOfTheSameKey) {
   for (std::string press = buffer.take(); !press.empty(); press = buffer.take()) {
     taken.push_back(press);
   }
-  EXPECT_EQ(taken, (std::vector<std::string>{kPlayerOneUp, std::string{'\0', 75}, kPlayerOneUp,
-                                             "a"}));
+  EXPECT_EQ(taken,
+            (std::vector<std::string>{kPlayerOneUp, std::string{'\0', 75}, kPlayerOneUp, "a"}));
   // Taken, the key repeats again.
   translator.keyDown({usb::kUp, false, false, true}, &buffer);
   EXPECT_EQ(buffer.take(), kPlayerOneUp);

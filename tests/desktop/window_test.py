@@ -529,6 +529,9 @@ def check_startup_screen(args):
         # The first time the line suggests 10 passes a second; typing replaces the suggestion.
         wait_until_shown(server, window, text_screen(args, folder, HELP, PROMPT, "s:1000000"),
                          "the help line and the prompt with its suggestion")
+        check(server.window_name(window) == "duomaze - speed: delay steps of 100 ns per pass; "
+              "1000000 = 10 passes a second",
+              f"the title at the prompt is {server.window_name(window)!r}")
         server.keys("1", "2", "a", "BackSpace", "x", "Return")
         wait_until_shown(server, window, text_screen(
             args, folder, HELP, PROMPT, "t:12x\\r", "w:Korrigieren Sie die Eingabe\\n", PROMPT,
@@ -870,7 +873,10 @@ def check_laptop(args):
         game, errors = start_in_window(server, args, folder, "--speed", "1000000",
                                        "--keys-preset", "laptop", "--trace", live_trace,
                                        "--exit-at-once")
-        server.wait_for_window()
+        window = server.wait_for_window()
+        # The complaint shows in the title too, for a player without a terminal.
+        wait_for("the complaint in the title", lambda: server.window_name(window).startswith(
+            'duomaze - keys.conf:3: unknown key name "Keypad8"'), 5)
         wait_for("the first pass", lambda: '"event":"pass"' in live_text(live_trace), 15)
         typed = ["u", "o", "m", "period", "comma", "k", "i", "j", "l", "t", "Escape"]
         for key in typed:

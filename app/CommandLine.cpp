@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "game/RunGame.h"
 #include "input/KeyBindings.h"
 #include "input/KeyNames.h"
 #include "install/GameFolder.h"
@@ -27,6 +28,10 @@ void addAppOptions(CLI::App& app, AppOptions& options) {
                  "typed at the speed prompt as if by the player (\\n separates lines)");
   app.add_option("--dir", options.dir, "the game folder: levels and closing pictures")
       ->check(CLI::ExistingDirectory);
+  app.add_option("--level", options.level,
+                 "start at this level of the game folder instead of lvl01.dat")
+      ->type_name("FILE")
+      ->check([](const std::string& name) { return startLevelProblem(name); });
   app.add_flag("--fullscreen", options.fullScreen, "start full screen (Alt+Enter switches)");
   app.add_flag("--exit-at-once", options.exitAtOnce,
                "end right after the closing screen instead of keeping it until a key");

@@ -14,6 +14,8 @@ struct AppOptions {
   // What is typed at the speed prompt, as the player would type it; \n separates lines.
   std::optional<std::string> speed;
   std::optional<std::filesystem::path> dir;
+  // The level of the game folder the game starts at (--level); the head of the chain if unset.
+  std::optional<std::string> level;
   bool fullScreen = false;
   bool exitAtOnce = false;
   // The start-up console in the window (true) or on the terminal.

@@ -158,8 +158,9 @@ int playOnce(SdlHost& host, const AppOptions& options, Outputs& outputs,
   }
   std::optional<KeyRecorder> recorder;
   if (outputs.record) {
-    observers.push_back(
-        &recorder.emplace(outputs.record->stream(), [&host] { return host.typedLines(); }));
+    observers.push_back(&recorder.emplace(
+        outputs.record->stream(), [&host] { return host.typedLines(); },
+        options.level.value_or(kFirstLevel)));
   }
   // After the writers: it looks at what they wrote.
   OutputWatch outputWatch(outputs.files(), reportFailure);
@@ -168,7 +169,7 @@ int playOnce(SdlHost& host, const AppOptions& options, Outputs& outputs,
 
   int status = 0;
   try {
-    status = runProgram(services, observer);
+    status = runProgram(services, observer, options.level.value_or(kFirstLevel));
   } catch (const SignalEnd& end) {
     observer.runStopped("signal " + signalName(end.signal));
     outputWatch.finish();

@@ -1,5 +1,6 @@
 #include "game/RunGame.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/PlayPass.h"
@@ -26,11 +27,11 @@ void showClosingScreen(Services& services, PcxDecoderState& pictureDecoder, cons
 
 }  // namespace
 
-void runGame(Services& services, GameObserver& observer) {
+void runGame(Services& services, GameObserver& observer, const std::string& startLevel) {
   GameState state;
   MazeGrid grid;
   PcxDecoderState pictureDecoder;  // the picture decoder's block buffer, empty at the start
-  state.levelFileName = "lvl01.dat";
+  state.levelFileName = startLevel;
   printItem(services, kHelpLine, PrintSeparator::EndLine);
   state.speed = promptNumber(services, kSpeedPrompt);
 
@@ -62,10 +63,10 @@ void runGame(Services& services, GameObserver& observer) {
   endProgram(services);
 }
 
-int runProgram(Services& services, GameObserver& observer) {
+int runProgram(Services& services, GameObserver& observer, const std::string& startLevel) {
   try {
     try {
-      runGame(services, observer);
+      runGame(services, observer, startLevel);
     } catch (const RuntimeError& error) {
       observer.runtimeErrorRaised(error.code());
       reportRuntimeError(services, error);
@@ -84,6 +85,22 @@ int runProgram(Services& services, GameObserver& observer) {
     }
   }
   return 0;
+}
+
+std::string startLevelProblem(std::string_view name) {
+  if (name.empty()) {
+    return "the level's file name is empty";
+  }
+  if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos) {
+    return "\"" + std::string(name) +
+           "\" has a folder part; levels are files of the game folder (--dir chooses it)";
+  }
+  // A control character could not stand on the recording's "#@ level" line.
+  if (std::any_of(name.begin(), name.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+    return "the level's file name holds a control character";
+  }
+  return {};
 }
 
 }  // namespace duomaze

@@ -17,7 +17,7 @@ std::string rowCell(const std::string& line, int column) {
 void loadLevel(Services& services, MazeGrid& grid, std::string& levelFileName,
                MonsterParameterSet& parameters) {
   FileChannels& files = services.files;
-  files.openTextFile(levelFileName, kLevelChannel);
+  files.openTextFile(levelFileName, kLevelChannel, "level file");
   levelFileName = files.readLine(kLevelChannel);
   for (MonsterParameters& monster : parameters) {
     monster.directionRange = roundToInteger(numericValue(files.readLine(kLevelChannel)));

@@ -78,7 +78,7 @@ void drawPcx(Services& services, PcxDecoderState& decoder, std::string& fileName
     fileName += ".PCX";
   }
   FileChannels& files = services.files;
-  if (files.openBinaryFile(fileName, kChannel) == OpenResult::NotFound) {
+  if (files.openBinaryFile(fileName, kChannel, "picture") == OpenResult::NotFound) {
     return;
   }
   const OpenChannel channel(files);

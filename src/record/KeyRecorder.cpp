@@ -10,7 +10,13 @@ void KeyRecorder::writeSpeedOnce() {
   }
   speedWritten_ = true;
   out_ << kVersionLine << "\n# duomaze key script: PASS KEY a line\n"
-       << kSpeedLinePrefix << joinSpeedLines(typedLines_()) << std::endl;
+       << kSpeedLinePrefix << joinSpeedLines(typedLines_()) << '\n';
+  // A game started at the head of the chain has no level line, so that its recording reads as
+  // every recording did before games could start elsewhere.
+  if (startLevel_ != kFirstLevel) {
+    out_ << kLevelLinePrefix << startLevel_ << '\n';
+  }
+  out_ << std::flush;
 }
 
 void KeyRecorder::writeEnd(std::string how) {

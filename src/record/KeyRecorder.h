@@ -6,19 +6,22 @@
 #include <vector>
 
 #include "game/GameObserver.h"
+#include "game/RunGame.h"
 
 namespace duomaze {
 
 // Writes a key script of the keys the game polls, each for the pass that polled it, so that
-// replaying it gives the same game. Its first line holds what was typed at the speed prompt,
-// its last how the game ended: by itself, or stopped from outside (the window closed, a
-// signal), in which case a replay stops at the same point.
+// replaying it gives the same game. Its first lines hold what was typed at the speed prompt and
+// the level the game started at (when not the first), its last how the game ended: by itself,
+// or stopped from outside (the window closed, a signal), in which case a replay stops at the
+// same point.
 class KeyRecorder final : public GameObserver {
  public:
   // typedLines tells what was typed at the prompt so far; it is asked once, when the game
-  // has left the prompt.
-  KeyRecorder(std::ostream& out, std::function<std::vector<std::string>()> typedLines)
-      : out_(out), typedLines_(std::move(typedLines)) {}
+  // has left the prompt. startLevel is the level the game was started at.
+  KeyRecorder(std::ostream& out, std::function<std::vector<std::string>()> typedLines,
+              std::string startLevel = kFirstLevel)
+      : out_(out), typedLines_(std::move(typedLines)), startLevel_(std::move(startLevel)) {}
 
   void levelStarted(const GameState& state, std::string_view levelFile) override;
   void passStarting(int pass) override { passesPlayed_ = pass; }
@@ -37,6 +40,7 @@ class KeyRecorder final : public GameObserver {
 
   std::ostream& out_;
   std::function<std::vector<std::string>()> typedLines_;
+  std::string startLevel_;
   bool speedWritten_ = false;
   bool endWritten_ = false;
   int passesPlayed_ = 0;

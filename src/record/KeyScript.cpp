@@ -193,11 +193,16 @@ KeyScript parseKeyScript(std::string_view text) {
       script.error = "line " + std::to_string(lineNumber) + ": " + why;
       script.presses.clear();
       script.speed.reset();
+      script.level.reset();
       script.end.reset();
       return script;
     };
     if (line.starts_with(kSpeedLinePrefix)) {
       script.speed = std::string(line.substr(kSpeedLinePrefix.size()));
+      continue;
+    }
+    if (line.starts_with(kLevelLinePrefix)) {
+      script.level = std::string(line.substr(kLevelLinePrefix.size()));
       continue;
     }
     if (line.starts_with(kVersionLinePrefix)) {

@@ -31,6 +31,8 @@ struct KeyScript {
   std::vector<ScriptedKey> presses;  // by pass, file order within a pass
   // What was typed at the speed prompt, from a line "#@ speed TEXT", if the script has one.
   std::optional<std::string> speed;
+  // The level the game started at, from a line "#@ level FILE", if the script has one.
+  std::optional<std::string> level;
   std::optional<RecordedEnd> end;
   std::string error;  // empty when the script was usable
 };
@@ -41,6 +43,9 @@ inline constexpr std::size_t kKeyScriptMaxBytes = std::size_t{16} * 1024 * 1024;
 
 // The line of a key script that holds what was typed at the speed prompt: "#@ speed TEXT".
 inline constexpr std::string_view kSpeedLinePrefix = "#@ speed ";
+// The line of a key script that names the level the game started at, when it was not the head
+// of the chain: "#@ level FILE".
+inline constexpr std::string_view kLevelLinePrefix = "#@ level ";
 // The line of a recorded key script that says how the game ended.
 inline constexpr std::string_view kEndLinePrefix = "#@ end ";
 

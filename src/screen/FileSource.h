@@ -36,6 +36,8 @@ class FileSource {
   FileSource& operator=(const FileSource&) = delete;
 
   virtual std::unique_ptr<OpenFile> open(std::string_view name) = 0;
+  // Where the names lead, for messages that name a file: the folder; empty when there is none.
+  [[nodiscard]] virtual std::string place() const { return {}; }
 };
 
 // Finds the file a game name refers to, relative to folder, under the rule of FileSource.
@@ -48,6 +50,7 @@ class FolderSource final : public FileSource {
  public:
   explicit FolderSource(std::filesystem::path folder) : folder_(std::move(folder)) {}
   std::unique_ptr<OpenFile> open(std::string_view name) override;
+  [[nodiscard]] std::string place() const override;
 
  private:
   std::filesystem::path folder_;

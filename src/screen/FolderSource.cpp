@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "fileio/Descriptor.h"
+#include "fileio/SystemReason.h"
 #include "screen/FileNameMatch.h"
 #include "screen/FileSource.h"
 #include "screen/RuntimeError.h"
@@ -18,7 +19,8 @@ namespace {
 
 // An error of the operating system as the run-time error the game meets for it.
 [[noreturn]] void failWith(int error) {
-  throw RuntimeError(error == EACCES || error == EPERM ? kPermissionDenied : kPathFileAccessError);
+  throw RuntimeError(error == EACCES || error == EPERM ? kPermissionDenied : kPathFileAccessError,
+                     systemReason(error));
 }
 
 class DiskFile final : public OpenFile {
@@ -37,7 +39,7 @@ class DiskFile final : public OpenFile {
         if (errno == EINTR) {
           continue;
         }
-        throw RuntimeError(kDeviceIoError);
+        throw RuntimeError(kDeviceIoError, "read error: " + systemReason(errno));
       }
       got += static_cast<std::size_t>(count);
     }
@@ -47,7 +49,7 @@ class DiskFile final : public OpenFile {
   std::uint64_t size() override {
     struct stat info {};
     if (::fstat(fd_->get(), &info) != 0) {
-      throw RuntimeError(kDeviceIoError);
+      throw RuntimeError(kDeviceIoError, "cannot tell its size: " + systemReason(errno));
     }
     return static_cast<std::uint64_t>(info.st_size);
   }
@@ -73,13 +75,15 @@ std::optional<fs::path> lookUpFile(const fs::path& folder, std::string_view name
   }
   if (fs::exists(status)) {
     if (fs::is_directory(status)) {
-      throw RuntimeError(kPathFileAccessError);
+      throw RuntimeError(kPathFileAccessError, "it is a folder");
     }
     return exact;
   }
   const fs::path directory = exact.parent_path();
   if (!fs::is_directory(directory, error)) {
-    throw RuntimeError(kPathNotFound);
+    throw RuntimeError(
+        kPathNotFound,
+        "there is no folder \"" + fs::path(std::string(name)).parent_path().string() + "\"");
   }
   std::error_code readError;
   std::optional<fs::path> match = matchFileName(directory, exact.filename().string(), readError);
@@ -87,6 +91,19 @@ std::optional<fs::path> lookUpFile(const fs::path& folder, std::string_view name
     failWith(readError.value());
   }
   return match;
+}
+
+std::string FolderSource::place() const {
+  std::error_code error;
+  fs::path absolute = fs::absolute(folder_, error).lexically_normal();
+  if (error) {
+    absolute = folder_;
+  }
+  // "/games/duomaze/." reads "/games/duomaze", not "/games/duomaze/".
+  if (!absolute.has_filename() && absolute != absolute.root_path()) {
+    absolute = absolute.parent_path();
+  }
+  return absolute.string();
 }
 
 std::unique_ptr<OpenFile> FolderSource::open(std::string_view name) {
@@ -106,10 +123,10 @@ std::unique_ptr<OpenFile> FolderSource::open(std::string_view name) {
   auto descriptor = std::make_unique<Descriptor>(fd);
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    throw RuntimeError(kDeviceIoError);
+    throw RuntimeError(kDeviceIoError, systemReason(errno));
   }
   if (!S_ISREG(info.st_mode)) {
-    throw RuntimeError(kPathFileAccessError);
+    throw RuntimeError(kPathFileAccessError, "it is not a regular file");
   }
   return std::make_unique<DiskFile>(std::move(descriptor));
 }

@@ -33,6 +33,11 @@ void reportRuntimeError(Services& services, const RuntimeError& error) {
   endLine(services);
   printItem(services, text, PrintSeparator::EndLine);
   services.host.writeErrorStream(cp437ToUtf8(text) + "\n");
+  // The German message is the game's; the English line after it is for whoever has to find
+  // the file, and shows on standard error only.
+  if (!error.detail().empty()) {
+    services.host.writeErrorStream("duomaze: " + error.detail() + "\n");
+  }
   if (!services.host.consoleRedirected()) {
     endLine(services);
     printItem(services,

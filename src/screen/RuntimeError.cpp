@@ -50,6 +50,41 @@ std::string errorMessage(int code) {
   }
 }
 
+std::string errorMeaning(int code) {
+  switch (code) {
+    case 5:
+      return "illegal function call";
+    case 6:
+      return "overflow";
+    case 52:
+      return "bad file name or file number";
+    case 53:
+      return "file not found";
+    case 55:
+      return "file already open";
+    case 57:
+      return "device input/output error";
+    case 62:
+      return "input past end of file";
+    case 63:
+      return "bad record number";
+    case 64:
+      return "bad file name";
+    case 70:
+      return "permission denied";
+    case 71:
+      return "disk not ready";
+    case 72:
+      return "disk media error";
+    case 75:
+      return "path/file access error";
+    case 76:
+      return "path not found";
+    default:
+      return "unknown error";
+  }
+}
+
 std::string errorLocationSuffix(int code) {
   // The module name is padded to 8 characters; the address names the failing service by its
   // error code, so that equal errors give equal messages from run to run.

@@ -26,19 +26,28 @@ enum ErrorCode : int {
 };
 
 // A service met an error it cannot handle. Only the program's entry catches it and runs the
-// error path (reportRuntimeError); nothing in between recovers.
+// error path (reportRuntimeError); nothing in between recovers. The detail, in English, says
+// what the German message cannot: which file, in which folder, and why. It goes to standard
+// error only; the game's screen and its code know nothing of it.
 class RuntimeError : public std::exception {
  public:
-  explicit RuntimeError(int code) : code_(code) {}
+  explicit RuntimeError(int code, std::string detail = {})
+      : code_(code), detail_(std::move(detail)) {}
   [[nodiscard]] int code() const { return code_; }
+  // Empty when the service that raised the error had nothing to add.
+  [[nodiscard]] const std::string& detail() const { return detail_; }
   [[nodiscard]] const char* what() const noexcept override;
 
  private:
   int code_;
+  std::string detail_;
 };
 
 // The German message of an error code, in code page 437.
 [[nodiscard]] std::string errorMessage(int code);
+
+// What the German message of an error code means, in a few English words ("file not found").
+[[nodiscard]] std::string errorMeaning(int code);
 
 // " in Zeile Keine Zeilennummer in Modul DUOMAZE  an Adresse ...": where the error happened,
 // in the layout of the run-time library's messages.

@@ -20,14 +20,15 @@ TEST(CommandLine, WithoutOptionsTheConsoleIsInTheWindowAndTheGameRunsHere) {
   EXPECT_FALSE(parsed.options->exitAtOnce);
   EXPECT_EQ(parsed.options->pauseKey, "Pause");
   EXPECT_FALSE(parsed.options->integerScale);
+  EXPECT_FALSE(parsed.options->level);
   EXPECT_EQ(chooseGameFolder(*parsed.options), ".");
 }
 
 TEST(CommandLine, TakesEveryOption) {
   const ParsedAppCommandLine parsed =
       parseApp({"--speed", "12abc\\n5", "--dir", "/", "--fullscreen", "--exit-at-once", "--console",
-                "terminal", "--record", "r.keys", "--trace", "t.jsonl", "--pause-key", "p",
-                "--integer-scale"});
+                "terminal", "--record", "r.keys", "--trace", "t.jsonl", "--level", "lvl03.dat",
+                "--pause-key", "p", "--integer-scale"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const AppOptions& options = *parsed.options;
   EXPECT_EQ(options.speed, std::optional<std::string>("12abc\\n5"));
@@ -39,6 +40,7 @@ TEST(CommandLine, TakesEveryOption) {
   EXPECT_EQ(options.trace, std::filesystem::path("t.jsonl"));
   EXPECT_EQ(options.pauseKey, "p");
   EXPECT_TRUE(options.integerScale);
+  EXPECT_EQ(options.level, std::optional<std::string>("lvl03.dat"));
 }
 
 TEST(CommandLine, HelpAndVersionArePrintedInsteadOfAGame) {
@@ -69,6 +71,9 @@ TEST(CommandLine, AnUnusableOptionGivesOneLineNamingItAndPointingToHelp) {
       {{"lvl01.dat"}, "lvl01.dat"},
       {{"--record"}, "--record"},
       {{"--pause-key", "Pawse"}, "Pawse"},
+      {{"--level", "levels/lvl03.dat"}, "--level"},
+      {{"--level", "/usr/share/games/duomaze/lvl03.dat"}, "--level"},
+      {{"--level", ""}, "--level"},
   };
   for (const auto& [words, named] : cases) {
     const ParsedAppCommandLine parsed = parseApp(words);

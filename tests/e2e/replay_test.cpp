@@ -71,6 +71,14 @@ TEST(Replay, AMissingNextLevelStopsWithError53AfterTheLevel) {
       json::parse(R"({"event":"error","pass":1,"code":53,"message":"Datei nicht gefunden"})"));
   EXPECT_NE(run.errors.find("Datei nicht gefunden in Zeile Keine Zeilennummer in Modul "),
             std::string::npos);
+  // After the game's message, one English line names the level the chain asked for.
+  const std::string folder = std::filesystem::absolute(testData("broken")).lexically_normal();
+  EXPECT_NE(run.errors.find("Modul DUOMAZE  an Adresse 1A2B:0035\nduomaze: level file "
+                            "\"nope.dat\" not found in " +
+                            folder + "\n"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.console.find("duomaze:"), std::string::npos) << "the screen keeps its text";
 }
 
 TEST(Replay, AMissingFirstLevelReportsOnTheConsole) {

@@ -107,6 +107,20 @@ void copyFiles(const fs::path& from, const fs::path& to, const std::vector<std::
   }
 }
 
+// Standard error without the English lines that follow a run-time message: they name the
+// scenario's temporary game folder, a new one every run, and they are not the game's own text
+// (tests/screen/error_detail_test.cpp and tests/e2e pin them).
+std::string gameErrorLines(const std::string& errors) {
+  std::string kept;
+  std::istringstream lines(errors);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("duomaze: ")) {
+      kept += line + "\n";
+    }
+  }
+  return kept;
+}
+
 // The game folder of a scenario: the built closing pictures, the shipped levels when asked
 // for, then the scenario's own levels and pictures over them.
 ScenarioOutput playScenario(const fs::path& scenario) {
@@ -149,8 +163,8 @@ ScenarioOutput playScenario(const fs::path& scenario) {
   const std::optional<IndexedFrame>& closing = host.lastFrameBeforeConsole();
   output.frames += "final " + (closing ? frameHash(*closing) : std::string("none")) + "\n";
   output.console = cp437ToUtf8(host.console());
-  if (!host.errorStream().empty()) {
-    output.console += "--- standard error\n" + host.errorStream();
+  if (const std::string errors = gameErrorLines(host.errorStream()); !errors.empty()) {
+    output.console += "--- standard error\n" + errors;
   }
   return output;
 }

@@ -79,6 +79,57 @@ TEST(KeyRecorder, AnErrorBeforeTheFirstLevelStillRecordsTheSpeed) {
   EXPECT_EQ(parseKeyScript(recording.str()).speed, std::optional<std::string>("7"));
 }
 
+TEST(KeyRecorder, AGameStartedAtAnotherLevelRecordsItAndReplaysFromThere) {
+  struct Case {
+    const char* startLevel;
+    std::multimap<int, std::string> presses;
+    const char* lastEvent;
+  };
+  const std::vector<Case> cases = {
+      {"lvl03.dat", {{1, "d"}, {3, "\0H"}, {6, "\x1b"}}, "end"},
+      {"lvl99.dat", {}, "error"},  // missing: the error comes before any level is drawn
+  };
+  for (const Case& c : cases) {
+    HeadlessHost host;
+    host.typeLine("0");
+    Services services(host, DUOMAZE_SHIPPED_DATA_DIR);
+    Player player(host, c.presses);
+    std::ostringstream recording;
+    std::ostringstream liveTrace;
+    KeyRecorder recorder(
+        recording, [] { return std::vector<std::string>{"0"}; }, c.startLevel);
+    TraceWriter trace(liveTrace);
+    ObserverGroup observers({&player, &recorder, &trace});
+    ASSERT_EQ(runProgram(services, observers, c.startLevel), 0) << c.startLevel;
+    EXPECT_EQ(parseKeyScript(recording.str()).level, std::optional<std::string>(c.startLevel))
+        << recording.str();
+
+    TempFolder scratch;
+    const auto replayed = runReplay(scratch, {"--dir", DUOMAZE_SHIPPED_DATA_DIR}, recording.str());
+    ASSERT_EQ(replayed.status, 0) << replayed.errors;
+    std::vector<nlohmann::json> live;
+    std::istringstream lines(liveTrace.str());
+    for (std::string line; std::getline(lines, line);) {
+      live.push_back(nlohmann::json::parse(line));
+    }
+    EXPECT_EQ(replayed.trace, live) << c.startLevel;
+    ASSERT_FALSE(live.empty());
+    EXPECT_EQ(live.back()["event"], c.lastEvent) << c.startLevel;
+  }
+}
+
+TEST(KeyRecorder, AGameStartedAtTheFirstLevelHasNoLevelLine) {
+  HeadlessHost host;
+  host.typeLine("0");
+  Services services(host, DUOMAZE_SHIPPED_DATA_DIR);
+  host.pressKey("\x1b");
+  std::ostringstream recording;
+  KeyRecorder recorder(recording, [] { return std::vector<std::string>{"0"}; });
+  ASSERT_EQ(runProgram(services, recorder), 0);
+  EXPECT_EQ(recording.str().find("#@ level"), std::string::npos) << recording.str();
+  EXPECT_FALSE(parseKeyScript(recording.str()).level);
+}
+
 TEST(KeyRecorder, AnyTypedSpeedTextReplaysByteForByte) {
   const std::vector<std::vector<std::string>> typed = {
       {R"(5\n7)", "300000"},  // a backslash and an n typed as they are: not a line break

@@ -43,6 +43,12 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
       "--speed", speed,
       "what is typed at the speed prompt; \\n separates lines (default: the key script's "
       "#@ speed line, else 0)");
+  std::string level = kFirstLevel;
+  const CLI::Option* levelOption = app.add_option("--level", level,
+                                                  "start at this level of the game folder "
+                                                  "(default: the key script's #@ level line, else "
+                                                  "lvl01.dat)")
+                                       ->type_name("FILE");
   app.add_option("--keys", keysFile, "key script: one 'PASS KEY' a line");
   app.add_option("--max-passes", options.maxPasses, "stop with status 3 after this many passes")
       ->check(CLI::NonNegativeNumber);
@@ -78,7 +84,19 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
     if (speedOption->count() == 0 && script.speed) {
       speed = *script.speed;
     }
+    if (levelOption->count() == 0 && script.level) {
+      if (const std::string problem = startLevelProblem(*script.level); !problem.empty()) {
+        parsed.error = "--keys: " + keysFile + ": #@ level: " + problem;
+        return parsed;
+      }
+      level = *script.level;
+    }
   }
+  if (const std::string problem = startLevelProblem(level); !problem.empty()) {
+    parsed.error = "--level: " + problem;
+    return parsed;
+  }
+  options.startLevel = level;
   options.speedLines = splitSpeedLines(speed);
   for (const std::string& shot : shots) {
     std::optional<ScheduledShot> scheduled = parseShot(shot);

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "game/RunGame.h"
 #include "record/KeyScript.h"
 
 namespace duomaze {
@@ -18,6 +19,8 @@ struct ScheduledShot {
 struct ReplayOptions {
   std::optional<std::filesystem::path> dir;  // --dir; else the game folder search decides
   std::vector<std::string> speedLines{"0"};
+  // --level, else the key script's "#@ level" line, else the head of the chain.
+  std::string startLevel = kFirstLevel;
   std::vector<ScriptedKey> keys;
   // Where the recorded run was stopped from outside (the window closed, a signal): the replay
   // stops at the same point.

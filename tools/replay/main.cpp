@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   int status = 0;
   std::string stopped;
   try {
-    status = runProgram(services, observer);
+    status = runProgram(services, observer, options.startLevel);
   } catch (const PassLimitReached&) {
     if (trace) {
       trace->passLimitReached();

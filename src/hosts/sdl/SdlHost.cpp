@@ -259,7 +259,9 @@ void WindowHost::takeScreenshot() {
   localtime_r(&now, &local);
   const SavedScreenshot saved =
       frame_ != nullptr
-          ? saveScreenshot(screenshotFolder(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME")),
+          ? saveScreenshot(screenshotFolder({.xdgConfigHome = std::getenv("XDG_CONFIG_HOME"),
+                                             .xdgPicturesDir = std::getenv("XDG_PICTURES_DIR"),
+                                             .home = std::getenv("HOME")}),
                            local, *frame_)
           : SavedScreenshot{{}, "nothing on show"};
   if (saved.error.empty()) {

@@ -5,6 +5,7 @@
 
 #include "game/RunGame.h"
 #include "input/KeyBindings.h"
+#include "input/KeyNames.h"
 #include "install/GameFolder.h"
 
 namespace duomaze {
@@ -17,7 +18,7 @@ constexpr const char* kPlayersKeys =
     "Keys (eight directions each):\n"
     "  player 1 (black): the cursor keys, or the keypad 7 8 9 / 4 5 6 / 1 2 3\n"
     "  player 2 (brown): q w e / a s d / y x c\n"
-    "  Escape gives up; Alt+Enter: full screen; F12: screenshot.\n"
+    "  Escape gives up; Pause pauses; Alt+Enter: full screen; F12: screenshot.\n"
     "  Your own keys: ~/.config/duomaze/keys.conf (--print-keys shows its format).\n";
 
 }  // namespace
@@ -46,6 +47,15 @@ void addAppOptions(CLI::App& app, AppOptions& options) {
                  "u i o / j k l / m , .)")
       ->check(CLI::IsMember(
           std::vector<std::string>(keyPresetNames().begin(), keyPresetNames().end())));
+  app.add_flag("--integer-scale", options.integerScale,
+               "show the picture only at whole multiples of its size (sharper, smaller)");
+  app.add_option("--pause-key", options.pauseKey,
+                 "the key that pauses the game, named as in keys.conf (default: Pause)")
+      ->check(CLI::Validator(
+          [](const std::string& name) {
+            return keyNamed(name) ? std::string() : "no key is named \"" + name + "\"";
+          },
+          "KEY"));
   app.add_flag("--print-keys", options.printKeys,
                "print the keys in force in the format of keys.conf, and end");
 }

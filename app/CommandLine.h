@@ -24,6 +24,10 @@ struct AppOptions {
   std::optional<std::filesystem::path> trace;
   // The built-in keys that keys.conf applies over.
   std::string keysPreset = "classic";
+  // The picture only at whole multiples of its size.
+  bool integerScale = false;
+  // The key that pauses the game, as keys.conf names keys.
+  std::string pauseKey = "Pause";
   // Print the keys in force in keys.conf's format instead of playing.
   bool printKeys = false;
 };

@@ -17,12 +17,15 @@
 #include "game/RunGame.h"
 #include "hosts/posix/EndSignals.h"
 #include "hosts/sdl/SdlHost.h"
+#include "hosts/shared/LastSpeed.h"
+#include "input/KeyNames.h"
 #include "input/KeysConfig.h"
 #include "record/KeyRecorder.h"
 #include "record/KeyScript.h"
 #include "record/OutputWatch.h"
 #include "record/TraceWriter.h"
 #include "screen/Services.h"
+#include "textmode/Cp437.h"
 
 namespace {
 
@@ -50,15 +53,26 @@ class EndWatcher final : public GameObserver {
 };
 
 // The preset with keys.conf over it; the file's complaints go to standard error.
-KeyBindings loadKeysInForce(const AppOptions& options) {
-  const LoadedKeys loaded =
-      loadKeys(keyPreset(options.keysPreset).value(),
-               keysConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+LoadedKeys loadKeysInForce(const AppOptions& options) {
+  LoadedKeys loaded = loadKeys(keyPreset(options.keysPreset).value(),
+                               keysConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
   for (const std::string& warning : loaded.warnings) {
     std::cerr << warning << '\n';
   }
-  return loaded.bindings;
+  return loaded;
 }
+
+// Tells the window which level is played, for its title.
+class LevelTitle final : public GameObserver {
+ public:
+  explicit LevelTitle(SdlHost& host) : host_(host) {}
+  void levelStarted(const GameState& /*state*/, std::string_view levelFile) override {
+    host_.levelStarted(cp437ToUtf8(levelFile));
+  }
+
+ private:
+  SdlHost& host_;
+};
 
 // The name a shell gives the signal, for the recording's last line.
 std::string signalName(int signal) {
@@ -111,19 +125,33 @@ std::string checkOutputNames(const AppOptions& options) {
   return {};
 }
 
-int play(const AppOptions& options, Outputs& outputs) {
+std::unique_ptr<SdlHost> openDesktop(const AppOptions& options,
+                                     const std::filesystem::path& stateHere) {
   SdlHostOptions desktop;
   desktop.console = options.consoleInWindow ? ConsolePlace::Window : ConsolePlace::Terminal;
   desktop.fullScreen = options.fullScreen;
-  desktop.keys = loadKeysInForce(options);
+  desktop.integerScale = options.integerScale;
+  LoadedKeys keys = loadKeysInForce(options);
+  desktop.keys = std::move(keys.bindings);
+  desktop.notices = std::move(keys.warnings);
+  desktop.suggestedSpeed = readLastSpeed(stateHere).value_or(std::string(kFirstSpeed));
+  desktop.pauseKey = keyNamed(options.pauseKey).value_or(desktop.pauseKey);
+  // A recording or a trace is of one game: with them the closing screen ends the program.
+  desktop.offerPlayAgain = !options.record && !options.trace;
   if (options.speed) {
     desktop.typedAhead = splitSpeedLines(*options.speed);
   }
-  const std::unique_ptr<SdlHost> host = makeSdlHost(std::move(desktop));
-  Services services(*host, chooseGameFolder(options));
+  return makeSdlHost(std::move(desktop));
+}
+
+// One run of the program on the host, from the prompt to the closing screen.
+int playOnce(SdlHost& host, const AppOptions& options, Outputs& outputs,
+             const std::filesystem::path& stateHere) {
+  Services services(host, chooseGameFolder(options));
 
   EndWatcher endWatcher;
-  std::vector<GameObserver*> observers{&endWatcher};
+  LevelTitle levelTitle(host);
+  std::vector<GameObserver*> observers{&endWatcher, &levelTitle};
   std::optional<TraceWriter> trace;
   if (outputs.trace) {
     observers.push_back(&trace.emplace(outputs.trace->stream()));
@@ -131,7 +159,7 @@ int play(const AppOptions& options, Outputs& outputs) {
   std::optional<KeyRecorder> recorder;
   if (outputs.record) {
     observers.push_back(&recorder.emplace(
-        outputs.record->stream(), [&host] { return host->typedLines(); },
+        outputs.record->stream(), [&host] { return host.typedLines(); },
         options.level.value_or(kFirstLevel)));
   }
   // After the writers: it looks at what they wrote.
@@ -152,10 +180,29 @@ int play(const AppOptions& options, Outputs& outputs) {
     throw;
   }
   const bool written = outputWatch.finish();
+  if (const std::optional<std::string> speed = host.speedTaken()) {
+    // Only a convenience for the next run: a failure is worth a line, not the game's status.
+    if (const std::string failed = writeLastSpeed(stateHere, *speed); !failed.empty()) {
+      reportFailure("the speed is not kept for the next run: " + failed);
+    }
+  }
   if (!options.exitAtOnce && !endWatcher.errorRaised && !endWatcher.stopped) {
-    host->keepClosingScreen();
+    host.keepClosingScreen();
   }
   return written ? status : kOutputLost;
+}
+
+int play(const AppOptions& options, Outputs& outputs) {
+  const std::filesystem::path stateHere =
+      stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  const std::unique_ptr<SdlHost> host = openDesktop(options, stateHere);
+  // Each new game waits for the player's Enter on the closing screen of the one before.
+  for (;;) {
+    const int status = playOnce(*host, options, outputs, stateHere);
+    if (!host->playAgainAsked()) {
+      return status;
+    }
+  }
 }
 
 }  // namespace
@@ -171,7 +218,7 @@ int main(int argc, char** argv) {
     return kUnusableArguments;
   }
   if (parsed.options->printKeys) {
-    std::cout << formatKeysConfig(loadKeysInForce(*parsed.options));
+    std::cout << formatKeysConfig(loadKeysInForce(*parsed.options).bindings);
     if (!std::cout.flush()) {
       reportFailure("--print-keys: standard output could not be written");
       return kOutputLost;

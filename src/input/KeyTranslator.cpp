@@ -108,11 +108,21 @@ KeyAction::Kind KeyTranslator::keyDown(const KeyDown& key, KeySink* keys) {
   release(keys);
   dropNextText_ = false;
   pendingBound_.reset();
+  source_ = keySource(key.usage);
   KeyAction action = actionForKeyDown(key);
   // The window's own keys are never bound.
   if (action.kind == KeyAction::Kind::ToggleFullScreen ||
       action.kind == KeyAction::Kind::Screenshot || key.usage == usb::kF12) {
     return action.kind;
+  }
+  if (playing_ && key.keyCode == pauseKey_) {
+    dropNextText_ = mayTypeText(key.keyCode);
+    return key.repeat ? KeyAction::Kind::None : KeyAction::Kind::Pause;
+  }
+  if (key.repeat && keys != nullptr && keys->waiting(source_)) {
+    // Neither the key's own press nor the text it types goes in.
+    dropNextText_ = true;
+    return action.kind == KeyAction::Kind::None ? KeyAction::Kind::Press : action.kind;
   }
   if (playing_ && bindings_) {
     if (const std::optional<Action> bound = bindings_->actionOf(key.keyCode)) {
@@ -121,9 +131,7 @@ KeyAction::Kind KeyTranslator::keyDown(const KeyDown& key, KeySink* keys) {
         // never was: the text decides.
         pendingBound_ = PendingBound{*bound, key.keyCode};
       } else {
-        if (keys != nullptr) {
-          keys->keyPressed(actionKeyString(*bound));
-        }
+        giveAsIs(actionKeyString(*bound), keys);
         dropNextText_ = mayTypeText(key.keyCode);
       }
       return KeyAction::Kind::Press;
@@ -151,9 +159,7 @@ void KeyTranslator::text(std::string_view utf8, KeySink* keys) {
     std::size_t at = 0;
     const std::optional<char32_t> typed = decodeUtf8(utf8, at);
     if (at == utf8.size() && typed && *typed == static_cast<char32_t>(bound.key)) {
-      if (keys != nullptr) {
-        keys->keyPressed(actionKeyString(bound.action));
-      }
+      giveAsIs(actionKeyString(bound.action), keys);
       return;
     }
   }
@@ -177,7 +183,13 @@ void KeyTranslator::give(std::string_view keyString, KeySink* keys) const {
   if (keys == nullptr || (playing_ && bindings_ && isPlayKeyString(keyString))) {
     return;
   }
-  keys->keyPressed(keyString);
+  giveAsIs(keyString, keys);
+}
+
+void KeyTranslator::giveAsIs(std::string_view keyString, KeySink* keys) const {
+  if (keys != nullptr) {
+    keys->keyPressedBy(keyString, source_);
+  }
 }
 
 bool isModifierKey(int usage) {

@@ -23,6 +23,7 @@ inline constexpr int kF1 = 58;  // F1 to F10 are 58 to 67
 inline constexpr int kF11 = 68;
 inline constexpr int kF12 = 69;
 inline constexpr int kScrollLock = 71;
+inline constexpr int kPause = 72;
 inline constexpr int kInsert = 73;
 inline constexpr int kHome = 74;
 inline constexpr int kPageUp = 75;
@@ -58,13 +59,19 @@ struct KeyDown {
 // What a key going down does. Keys that give a character do nothing here: their character
 // arrives as text input, which knows the keyboard layout.
 struct KeyAction {
-  enum class Kind { None, Press, ToggleFullScreen, Screenshot };
+  enum class Kind { None, Press, ToggleFullScreen, Screenshot, Pause };
   Kind kind = Kind::None;
   std::string keyString;
   friend bool operator==(const KeyAction&, const KeyAction&) = default;
 };
 
 [[nodiscard]] KeyAction actionForKeyDown(const KeyDown& key);
+
+// The source a key's presses go into the buffer as: each physical key its own, apart from the
+// pads' numbers (0 and up) and from presses of no known key (kKeyboardPress).
+[[nodiscard]] constexpr PressSource keySource(int usage) {
+  return kKeyboardPress - 1 - usage;
+}
 
 // Turns the window's key events, in their order, into key presses for the game.
 //
@@ -83,6 +90,9 @@ class KeyTranslator {
   explicit KeyTranslator(KeyBindings bindings) : bindings_(std::move(bindings)) {}
 
   void setPlaying(bool playing) { playing_ = playing; }
+  // The key that pauses the game in play (the Pause key unless set); it gives the game nothing,
+  // whatever the bindings say, and types as always out of play.
+  void setPauseKey(KeyCode key) { pauseKey_ = key; }
   // Returns what the key does besides giving a key press.
   KeyAction::Kind keyDown(const KeyDown& key, KeySink* keys);
   void text(std::string_view utf8, KeySink* keys);
@@ -92,9 +102,13 @@ class KeyTranslator {
  private:
   void release(KeySink* keys);
   void give(std::string_view keyString, KeySink* keys) const;
+  void giveAsIs(std::string_view keyString, KeySink* keys) const;
 
+  // The key that went down last: text that follows it is its press.
+  PressSource source_ = kKeyboardPress;
   std::optional<KeyBindings> bindings_;
   bool playing_ = false;
+  KeyCode pauseKey_ = usageKey(usb::kPause);
   std::optional<std::string> pendingKeypadKey_;
   // A bound key went down: the text it types, which comes next, is not the game's.
   bool dropNextText_ = false;

@@ -26,6 +26,7 @@ TextScreen::TextScreen() {
   frame_.height = kRows * kCellHeight;
   frame_.pixels.assign(static_cast<std::size_t>(frame_.width) * frame_.height, kPaper);
   frame_.palette[kInk] = {42, 42, 42};
+  frame_.palette[kSuggestionInk] = {21, 21, 21};
   cells_.fill(kBlank);
 }
 
@@ -47,9 +48,22 @@ void TextScreen::write(std::string_view cp437) {
   frame_.markChanged();
 }
 
-void TextScreen::beginLine() {
+void TextScreen::beginLine(std::string_view suggestion) {
   typing_ = true;
   line_.clear();
+  for (const char c : suggestion.substr(0, kLineLimit)) {
+    const auto character = static_cast<std::uint8_t>(c);
+    if (character < kBlank) {
+      continue;
+    }
+    line_.push_back(c);
+    drawCell(row_, column_, character, kSuggestionInk);
+    if (++column_ == kColumns) {
+      column_ = 0;
+      lineFeed();
+    }
+  }
+  suggested_ = !line_.empty();
   drawCursor(true);
   frame_.markChanged();
 }
@@ -62,18 +76,28 @@ std::optional<std::string> TextScreen::type(std::string_view keyString) {
   drawCursor(false);
   std::optional<std::string> ended;
   if (key == kEnter) {
+    takeUpSuggestion();
     column_ = 0;
     lineFeed();
     typing_ = false;
+    suggested_ = false;
     ended = std::move(line_);
     line_.clear();
   } else if (key == kBackspace) {
+    takeUpSuggestion();
     eraseLastTyped();
   } else if (key == kEscape) {
     while (!line_.empty()) {
       eraseLastTyped();
     }
-  } else if (key >= kBlank && line_.size() < kLineLimit) {
+    suggested_ = false;
+  } else if (key >= kBlank && (suggested_ || line_.size() < kLineLimit)) {
+    if (suggested_) {
+      while (!line_.empty()) {
+        eraseLastTyped();
+      }
+      suggested_ = false;
+    }
     line_.push_back(static_cast<char>(key));
     put(key);
   }
@@ -82,6 +106,24 @@ std::optional<std::string> TextScreen::type(std::string_view keyString) {
   }
   frame_.markChanged();
   return ended;
+}
+
+void TextScreen::takeUpSuggestion() {
+  if (!suggested_) {
+    return;
+  }
+  // The line ends at the cursor: its cells are the ones just before it, wrapped rows included.
+  int row = row_;
+  int column = column_;
+  for (auto at = line_.rbegin(); at != line_.rend() && (row > 0 || column > 0); ++at) {
+    if (column == 0) {
+      --row;
+      column = kColumns;
+    }
+    --column;
+    drawCell(row, column, static_cast<std::uint8_t>(*at));
+  }
+  suggested_ = false;
 }
 
 void TextScreen::put(std::uint8_t character) {
@@ -123,7 +165,7 @@ void TextScreen::eraseLastTyped() {
   drawCell(row_, column_, kBlank);
 }
 
-void TextScreen::drawCell(int row, int column, std::uint8_t character) {
+void TextScreen::drawCell(int row, int column, std::uint8_t character, std::uint8_t ink) {
   cells_[cellIndex(row, column)] = character;
   const Font& font = font8x16();
   const int left = column * kCellWidth;
@@ -131,7 +173,7 @@ void TextScreen::drawCell(int row, int column, std::uint8_t character) {
   for (int y = 0; y < kCellHeight; ++y) {
     const std::uint8_t bits = font.glyphRow(character, y);
     for (int x = 0; x < kCellWidth; ++x) {
-      frame_.at(left + x, top + y) = (bits & (0x80U >> x)) != 0 ? kInk : kPaper;
+      frame_.at(left + x, top + y) = (bits & (0x80U >> x)) != 0 ? ink : kPaper;
     }
   }
 }

@@ -22,6 +22,8 @@ class TextScreen {
   // Colours of the text screen's palette: black paper, light grey ink.
   static constexpr std::uint8_t kPaper = 0;
   static constexpr std::uint8_t kInk = 7;
+  // A suggested line shows in dark grey until it is taken up.
+  static constexpr std::uint8_t kSuggestionInk = 8;
   // A typed line holds at most this many characters, as a PC's line input did.
   static constexpr std::size_t kLineLimit = 255;
 
@@ -31,8 +33,10 @@ class TextScreen {
   // back to column 1; every other byte shows its glyph.
   void write(std::string_view cp437);
 
-  // Starts a typing line at the cursor; the cursor shows until the line ends.
-  void beginLine();
+  // Starts a typing line at the cursor; the cursor shows until the line ends. A suggestion
+  // stands on the line, dimmed, as if typed: Enter takes it, Backspace takes it up for editing,
+  // Escape erases it and a typed character replaces it.
+  void beginLine(std::string_view suggestion = {});
   [[nodiscard]] bool typing() const { return typing_; }
   // One key press for the typing line: a printable character is echoed, Backspace erases the
   // last typed character, Escape the whole line; Enter ends the line, which is then returned.
@@ -50,7 +54,9 @@ class TextScreen {
   void put(std::uint8_t character);
   void lineFeed();
   void eraseLastTyped();
-  void drawCell(int row, int column, std::uint8_t character);
+  void drawCell(int row, int column, std::uint8_t character, std::uint8_t ink = kInk);
+  // The suggestion on the line becomes typed text.
+  void takeUpSuggestion();
   void drawCursor(bool shown);
 
   IndexedFrame frame_;
@@ -60,6 +66,8 @@ class TextScreen {
   int column_ = 0;
   bool typing_ = false;
   std::string line_;
+  // The line is still the suggestion it started with.
+  bool suggested_ = false;
 };
 
 }  // namespace duomaze

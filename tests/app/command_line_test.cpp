@@ -18,6 +18,8 @@ TEST(CommandLine, WithoutOptionsTheConsoleIsInTheWindowAndTheGameRunsHere) {
   EXPECT_TRUE(parsed.options->consoleInWindow);
   EXPECT_FALSE(parsed.options->speed);
   EXPECT_FALSE(parsed.options->exitAtOnce);
+  EXPECT_EQ(parsed.options->pauseKey, "Pause");
+  EXPECT_FALSE(parsed.options->integerScale);
   EXPECT_FALSE(parsed.options->level);
   EXPECT_EQ(chooseGameFolder(*parsed.options), ".");
 }
@@ -25,7 +27,8 @@ TEST(CommandLine, WithoutOptionsTheConsoleIsInTheWindowAndTheGameRunsHere) {
 TEST(CommandLine, TakesEveryOption) {
   const ParsedAppCommandLine parsed =
       parseApp({"--speed", "12abc\\n5", "--dir", "/", "--fullscreen", "--exit-at-once", "--console",
-                "terminal", "--record", "r.keys", "--trace", "t.jsonl", "--level", "lvl03.dat"});
+                "terminal", "--record", "r.keys", "--trace", "t.jsonl", "--level", "lvl03.dat",
+                "--pause-key", "p", "--integer-scale"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const AppOptions& options = *parsed.options;
   EXPECT_EQ(options.speed, std::optional<std::string>("12abc\\n5"));
@@ -35,6 +38,8 @@ TEST(CommandLine, TakesEveryOption) {
   EXPECT_FALSE(options.consoleInWindow);
   EXPECT_EQ(options.record, std::filesystem::path("r.keys"));
   EXPECT_EQ(options.trace, std::filesystem::path("t.jsonl"));
+  EXPECT_EQ(options.pauseKey, "p");
+  EXPECT_TRUE(options.integerScale);
   EXPECT_EQ(options.level, std::optional<std::string>("lvl03.dat"));
 }
 
@@ -65,6 +70,7 @@ TEST(CommandLine, AnUnusableOptionGivesOneLineNamingItAndPointingToHelp) {
       {{"--speed"}, "--speed"},
       {{"lvl01.dat"}, "lvl01.dat"},
       {{"--record"}, "--record"},
+      {{"--pause-key", "Pawse"}, "Pawse"},
       {{"--level", "levels/lvl03.dat"}, "--level"},
       {{"--level", "/usr/share/games/duomaze/lvl03.dat"}, "--level"},
       {{"--level", ""}, "--level"},

@@ -1,8 +1,9 @@
-// Two virtual pads and a few key events against the real window host, on SDL's dummy video
-// driver: no display, no /dev/input. What reaches the host's key sink is what the game polls.
+// Two virtual pads, a few key events and the pause against the real window host, on SDL's dummy
+// video driver: no display, no /dev/input. What reaches the host's key sink is what the game polls.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -167,6 +168,85 @@ TEST_F(SdlPadsTest, BoundKeysGiveTheirActionsKeyStringsAlone) {
   key(SDL_SCANCODE_Z, SDLK_z, "z");            // no key of the game: typed as ever
   key(SDL_SCANCODE_KP_9, SDLK_KP_9, nullptr);  // NumLock off: still player 1 up-right
   EXPECT_EQ(pump(), (std::vector<std::string>{"7", "w", ext(80), "z", "9"}));
+}
+
+// The window host in play, as the game meets it between two passes.
+class SdlPauseTest : public SdlPadsTest {
+ protected:
+  static void pushKey(SDL_Scancode scancode, SDL_Keycode sym) {
+    SDL_Event down{};
+    down.type = SDL_KEYDOWN;
+    down.key.state = SDL_PRESSED;
+    down.key.keysym.scancode = scancode;
+    down.key.keysym.sym = sym;
+    SDL_PushEvent(&down);
+  }
+  static void pushFocusLost() {
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&lost);
+  }
+
+  // How long a delay of 1 ms takes when the key A (which types "a") goes down after `resumeAfter`,
+  // and what the game got meanwhile.
+  std::chrono::milliseconds delayWithKeyAfter(std::chrono::milliseconds resumeAfter,
+                                              Recorder& keys) {
+    std::thread player([resumeAfter] {
+      std::this_thread::sleep_for(resumeAfter);
+      pushKey(SDL_SCANCODE_A, SDLK_a);
+      SDL_Event typed{};
+      typed.type = SDL_TEXTINPUT;
+      SDL_strlcpy(typed.text.text, "a", sizeof(typed.text.text));
+      SDL_PushEvent(&typed);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    host_->spendDelaySteps(10'000, keys);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    player.join();
+    return took;
+  }
+};
+
+TEST_F(SdlPauseTest, PauseKeyOrLostFocusHoldsTheDelayUntilAKeyTheGameNeverGets) {
+  for (const bool byFocus : {false, true}) {
+    if (byFocus) {
+      pushFocusLost();
+    } else {
+      pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
+    }
+    Recorder keys;
+    const auto held = delayWithKeyAfter(std::chrono::milliseconds(300), keys);
+    EXPECT_GE(held.count(), 300) << byFocus;
+    EXPECT_LT(held.count(), 2000) << byFocus;
+    EXPECT_EQ(keys.presses, std::vector<std::string>{}) << byFocus;
+    // Going on, the next key is the game's again.
+    EXPECT_EQ(pump(), std::vector<std::string>{}) << byFocus;
+    pushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    EXPECT_EQ(pump(), std::vector<std::string>{"\x1b"}) << byFocus;
+  }
+}
+
+TEST_F(SdlPauseTest, KeyboardLostAndFoundAtOnceIsNoPause) {
+  // As a switch to full screen can make it.
+  pushFocusLost();
+  SDL_Event gained{};
+  gained.type = SDL_WINDOWEVENT;
+  gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  SDL_PushEvent(&gained);
+  Recorder keys;
+  const auto took = delayWithKeyAfter(std::chrono::milliseconds(300), keys);
+  EXPECT_LT(took.count(), 250);
+}
+
+TEST_F(SdlPauseTest, OutOfPlayNothingPauses) {
+  host_->showStartupConsole();  // the program end: the game is not played any more
+  pushKey(SDL_SCANCODE_PAUSE, SDLK_PAUSE);
+  pushFocusLost();
+  Recorder keys;
+  const auto took = delayWithKeyAfter(std::chrono::milliseconds(300), keys);
+  EXPECT_LT(took.count(), 250);
 }
 
 // keys.conf names keys as SDL does; the two must agree on every name the file may hold.

@@ -4,7 +4,8 @@
 //
 // window_probe --text-screen FILE.png STEP...: writes the start-up text screen that the steps
 // give as a PNG, without a window. A step "w:TEXT" writes TEXT, "t:KEYS" starts a typing line
-// and types KEYS; in both, \n is a line feed, \b Backspace, \r Enter and \xHH a byte.
+// and types KEYS, "s:LINE" starts a typing line that suggests LINE; in all, \n is a line feed,
+// \b Backspace, \r Enter and \xHH a byte.
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -107,6 +108,8 @@ int writeTextScreen(int argc, char** argv) {
       for (const char key : bytes) {
         (void)screen.type(std::string_view(&key, 1));
       }
+    } else if (step.starts_with("s:")) {
+      screen.beginLine(bytes);
     } else {
       std::fprintf(stderr, "window_probe: unknown step %s\n", argv[i]);
       return 2;

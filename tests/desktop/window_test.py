@@ -56,6 +56,9 @@ import time
 
 SKIP = 77
 SCREEN = (1280, 1024)
+# The window's title: the game's name, and after a dash what it is doing (the speed prompt, the
+# level played, a notice).
+WINDOW_TITLE = "^duomaze( - .*)?$"
 FLOOR = (170, 170, 170)
 # The cells that the fixture level's players start in and step to with cursor right and d.
 PLAYER_CELLS = [(7, 10), (8, 10), (23, 10), (24, 10)]
@@ -123,7 +126,9 @@ class XServer:
         if not number:
             self.close()
             raise CheckFailed("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":" + number)
+        # What the game keeps between runs (the last speed) stays with this server.
+        self.state = tempfile.mkdtemp(prefix="duomaze-state-")
+        self.env = dict(os.environ, DISPLAY=":" + number, XDG_STATE_HOME=self.state)
         self.env.pop("WAYLAND_DISPLAY", None)
 
     def run(self, *argv):
@@ -131,11 +136,11 @@ class XServer:
                               timeout=20)
 
     def find_window(self):
-        found = self.run("xdotool", "search", "--onlyvisible", "--name", "^duomaze$")
+        found = self.run("xdotool", "search", "--onlyvisible", "--name", WINDOW_TITLE)
         return found.stdout.split()[0] if found.returncode == 0 and found.stdout.split() else None
 
     def any_window_named_duomaze(self):
-        return self.run("xdotool", "search", "--name", "^duomaze$").stdout.strip() != ""
+        return self.run("xdotool", "search", "--name", WINDOW_TITLE).stdout.strip() != ""
 
     def wait_for_window(self):
         window = wait_for("the window", self.find_window, 30, 0.2)
@@ -185,9 +190,38 @@ class XServer:
         xlib.XFlush(display)
         xlib.XCloseDisplay(display)
 
+    def set_key_repeat(self, delay_ms, per_second):
+        """Sets the keyboard's autorepeat as a desktop's settings would."""
+        xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11"))
+        xlib.XOpenDisplay.restype = ctypes.c_void_p
+        xlib.XAutoRepeatOn.argtypes = [ctypes.c_void_p]
+        xlib.XkbSetAutoRepeatRate.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint,
+                                              ctypes.c_uint]
+        xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        display = xlib.XOpenDisplay(self.env["DISPLAY"].encode())
+        check(display, "cannot reach the X server")
+        xlib.XAutoRepeatOn(display)
+        use_core_keyboard = 0x100
+        check(xlib.XkbSetAutoRepeatRate(display, use_core_keyboard, delay_ms,
+                                        1000 // per_second) != 0,
+              "the X server did not take the key repeat rate")
+        xlib.XSync(display, 0)
+        xlib.XCloseDisplay(display)
+
+    def hold(self, key, seconds):
+        check(self.run("xdotool", "keydown", key).returncode == 0, f"xdotool keydown {key}")
+        time.sleep(seconds)
+        check(self.run("xdotool", "keyup", key).returncode == 0, f"xdotool keyup {key}")
+
+    def window_name(self, window):
+        return self.run("xdotool", "getwindowname", window).stdout.strip()
+
     def close(self):
         # Killed outright, the server would leave its lock and socket behind for the next one.
         end_process_group(self.process, signal.SIGTERM)
+        if getattr(self, "state", None):
+            shutil.rmtree(self.state, ignore_errors=True)
 
 
 class Terminal:
@@ -374,8 +408,8 @@ def replay_frames(args, folder, keys, passes):
     return {number: read_png(os.path.join(folder, f"pass{number}.png")) for number in passes}
 
 
-def start_game(server, args, folder, speed):
-    game = Terminal([args.app, "--console", "terminal"], folder, server.env)
+def start_game(server, args, folder, speed, *options):
+    game = Terminal([args.app, "--console", "terminal", *options], folder, server.env)
     game.read_until("more is slower):")
     game.type(speed + "\r")
     return game
@@ -390,8 +424,10 @@ def check_game(args):
         game = start_game(server, args, folder, "100000")
         window = server.wait_for_window()
         width, height, _ = server.screenshot(window)
-        check((width, height) == (1280, 960),
-              f"the window is {width}x{height}, not twice 640x480 on a {SCREEN} screen")
+        # As large as the screen leaves room for a frame and a title bar, 4:3.
+        filling = letterbox(SCREEN[0] - 32, SCREEN[1] - 64)[2:]
+        check((width, height) == filling,
+              f"the window is {width}x{height}, not {filling} on a {SCREEN} screen")
 
         wait_until_shown(server, window, frames[1], "the maze as drawn")
         before = as_shown(server.screenshot(window), 640, 480)
@@ -419,6 +455,20 @@ def check_game(args):
         status = game.wait()
         check(status == 0, f"the game ended with status {status} after the closing screen")
         check(not server.any_window_named_duomaze(), "the window is still there after the end")
+        game.close()
+
+        # At whole multiples only, the window starts at twice 640x480 and shows the maze there.
+        game = start_game(server, args, folder, "100000", "--integer-scale")
+        window = server.wait_for_window()
+        width, height, _ = server.screenshot(window)
+        check((width, height) == (1280, 960),
+              f"the window is {width}x{height}, not twice 640x480 on a {SCREEN} screen")
+        wait_until_shown(server, window, frames[1], "the maze at twice its size")
+        server.keys("Escape")
+        wait_until_shown(server, window, final_frame(args, folder, [(1, "esc")]),
+                         "the closing screen at twice its size")
+        server.keys("x")
+        check(game.wait() == 0, "the game at whole multiples did not end with status 0")
     except CheckFailed as failure:
         raise CheckFailed(with_output(failure, game))
     finally:
@@ -476,18 +526,35 @@ def check_startup_screen(args):
     try:
         game, _ = start_in_window(server, args, folder)
         window = server.wait_for_window()
-        wait_until_shown(server, window, text_screen(args, folder, HELP, PROMPT, "t:"),
-                         "the help line and the prompt")
+        # The first time the line suggests 10 passes a second; typing replaces the suggestion.
+        wait_until_shown(server, window, text_screen(args, folder, HELP, PROMPT, "s:1000000"),
+                         "the help line and the prompt with its suggestion")
+        check(server.window_name(window) == "duomaze - speed: delay steps of 100 ns per pass; "
+              "1000000 = 10 passes a second",
+              f"the title at the prompt is {server.window_name(window)!r}")
         server.keys("1", "2", "a", "BackSpace", "x", "Return")
         wait_until_shown(server, window, text_screen(
             args, folder, HELP, PROMPT, "t:12x\\r", "w:Korrigieren Sie die Eingabe\\n", PROMPT,
-            "t:"), "the refused line and the repeated prompt")
+            "s:1000000"), "the refused line and the repeated prompt")
         server.keys("1", "0", "0", "0", "0", "0", "Return")
         frames = replay_frames(args, folder, [], [1])
         wait_until_shown(server, window, frames[1], "the maze after the speed typed in the window")
         server.keys("Escape")
         wait_until_shown(server, window, final_frame(args, folder, [(1, "esc")]),
                          "the closing screen")
+        # Enter there plays again from the prompt, which suggests the speed just played; Enter
+        # takes it, and the first level opens again.
+        wait_for("the offer to play again in the title", lambda: server.window_name(window) ==
+                 "duomaze - Enter: play again \u00b7 Esc: quit", 5)
+        server.keys("Return")
+        wait_until_shown(server, window, text_screen(args, folder, HELP, PROMPT, "s:100000"),
+                         "the prompt of the new game")
+        check(game.poll() is None, "the program ended on Enter at the closing screen")
+        server.keys("Return")
+        wait_until_shown(server, window, frames[1], "the maze of the new game")
+        server.keys("Escape")
+        wait_until_shown(server, window, final_frame(args, folder, [(1, "esc")]),
+                         "the closing screen of the new game")
         server.keys("space")
         check(ended_with(game) == 0, "the program did not end with status 0 after the key")
         end_process_group(game)
@@ -506,9 +573,12 @@ def check_startup_screen(args):
         check(ended_with(game) == 0, "the program did not end with status 0 after the error")
         end_process_group(game)
 
-        # Closing the window at the prompt ends the program normally.
+        # Closing the window at the prompt ends the program normally. The line suggests the
+        # speed the game took last time.
         game, _ = start_in_window(server, args, folder)
         window = server.wait_for_window()
+        wait_until_shown(server, window, text_screen(args, folder, HELP, PROMPT, "s:100000"),
+                         "the prompt suggesting the speed of the last game")
         server.ask_to_close(window)
         check(ended_with(game) == 0, "closing the window at the prompt did not end with status 0")
     finally:
@@ -571,6 +641,89 @@ def check_record(args):
             check(seen == again, f"record {number + 1} differs: {seen} live, {again} replayed")
         check(len(live) == len(replayed),
               f"{len(live)} records live, {len(replayed)} replayed")
+    finally:
+        if game:
+            end_process_group(game)
+        server.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def polled(trace_text):
+    """The keys the game polled so far, in the order it polled them, from a live trace."""
+    keys = []
+    for line in trace_text.splitlines():
+        try:
+            record = json.loads(line)
+        except json.JSONDecodeError:
+            continue  # the line being written
+        if record.get("key"):
+            keys.append(record["key"])
+    return keys
+
+
+def passes_so_far(trace_text):
+    return trace_text.count('"event":"pass"')
+
+
+def check_hold_and_pause(args):
+    """A held key moves its player once a pass and stops when it is let go; the pause stops the
+    passes and takes the key that ends it away from the game; the trace is what the keys the
+    game polled give."""
+    folder = level_folder(args.levels)
+    server = XServer()
+    game = None
+    try:
+        recording = os.path.join(folder, "played.keys")
+        live_trace = os.path.join(folder, "live.jsonl")
+        game, errors = start_in_window(server, args, folder, "--speed", "1000000", "--record",
+                                       recording, "--trace", live_trace, "--exit-at-once")
+        window = server.wait_for_window()
+        wait_for("the first pass", lambda: '"event":"pass"' in live_text(live_trace), 15)
+        measured = []
+        for delay, rate in ((250, 25), (250, 40)):
+            server.set_key_repeat(delay, rate)
+            for key, name in (("Down", "down"), ("Up", "up")):
+                before = polled(live_text(live_trace)).count(name)
+                server.hold(key, 1.5)
+                released = time.monotonic()
+                # A pass writes its record after its delay of 0.1 s: a record that shows later
+                # than that after the release is of a pass that polled after it.
+                count_at = []
+                while time.monotonic() < released + 0.8:
+                    count_at.append((time.monotonic(), polled(live_text(live_trace)).count(name)))
+                    time.sleep(0.01)
+                polled_before = max(count for at, count in count_at if at <= released + 0.12)
+                # 1.25 s of repeats at 10 passes a second: about a step a pass.
+                check(polled_before - before >= 8,
+                      f"holding {key} ({rate}/s) moved player 1 only {polled_before - before} times")
+                measured.append(count_at[-1][1] - polled_before)
+        print(f"steps after a held key was let go: {measured}")
+        check(max(measured) <= 1, f"steps after a held key was let go: {measured}")
+
+        # The pause: no pass until a key, which the game never sees.
+        server.keys("Pause")
+        wait_for("the pause in the title", lambda: server.window_name(window).endswith("paused"),
+                 5)
+        paused_at = passes_so_far(live_text(live_trace))
+        time.sleep(1.0)
+        check(passes_so_far(live_text(live_trace)) == paused_at,
+              "passes went on during the pause")
+        server.keys("a")
+        wait_for("the passes after the pause",
+                 lambda: passes_so_far(live_text(live_trace)) > paused_at + 3, 5)
+        check(server.window_name(window) == "duomaze - level 1",
+              f"the title is {server.window_name(window)!r} in play after the pause")
+        server.keys("Escape")
+        check(ended_with(game) == 0, "the game did not end with status 0")
+        keys = polled(live_text(live_trace))
+        check("a" not in keys, f"the key that ended the pause reached the game: {keys}")
+
+        replayed_trace = os.path.join(folder, "replayed.jsonl")
+        result = subprocess.run([args.replay, "--dir", folder, "--keys", recording, "--trace",
+                                 replayed_trace], capture_output=True, timeout=60)
+        check(result.returncode == 0, f"duomaze-replay ended with {result.returncode}")
+        check(read_trace(live_trace) == read_trace(replayed_trace),
+              "the live trace differs from the trace of its recording replayed")
     finally:
         if game:
             end_process_group(game)
@@ -720,7 +873,10 @@ def check_laptop(args):
         game, errors = start_in_window(server, args, folder, "--speed", "1000000",
                                        "--keys-preset", "laptop", "--trace", live_trace,
                                        "--exit-at-once")
-        server.wait_for_window()
+        window = server.wait_for_window()
+        # The complaint shows in the title too, for a player without a terminal.
+        wait_for("the complaint in the title", lambda: server.window_name(window).startswith(
+            'duomaze - keys.conf:3: unknown key name "Keypad8"'), 5)
         wait_for("the first pass", lambda: '"event":"pass"' in live_text(live_trace), 15)
         typed = ["u", "o", "m", "period", "comma", "k", "i", "j", "l", "t", "Escape"]
         for key in typed:
@@ -1019,13 +1175,13 @@ def main():
     parser.add_argument("--levels", required=True)
     parser.add_argument("check", choices=["game", "keys", "error-in-window", "no-display",
                                           "error-key-wait", "startup-screen", "record",
-                                          "laptop", "end-states", "outputs"])
+                                          "laptop", "end-states", "outputs", "hold-and-pause"])
     args = parser.parse_args()
     for name in ("app", "probe", "replay", "levels"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
 
     needs_x = args.check in ("game", "keys", "error-in-window", "startup-screen", "record",
-                             "laptop", "end-states", "outputs")
+                             "laptop", "end-states", "outputs", "hold-and-pause")
     tools = ["Xvfb", "xdotool", "import", "convert"] if needs_x else []
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
@@ -1036,7 +1192,7 @@ def main():
               "no-display": check_no_display, "error-key-wait": check_error_key_wait,
               "startup-screen": check_startup_screen, "record": check_record,
               "laptop": check_laptop, "end-states": check_end_states,
-              "outputs": check_outputs}
+              "outputs": check_outputs, "hold-and-pause": check_hold_and_pause}
     try:
         checks[args.check](args)
     except CheckFailed as failure:

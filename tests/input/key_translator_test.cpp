@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "input/KeyTranslator.h"
@@ -171,6 +172,41 @@ TEST(BoundKeysTest, BoundKeyGivesItsActionsKeyStringAndNotItsText) {
   translator.text(",", &sink);
   translator.endOfEvents(&sink);
   EXPECT_EQ(sink.presses, (std::vector<std::string>{"7", "w", "W", "\x1b", "z", ext(80)}));
+}
+
+TEST(PauseKeyTest, PausesInPlayWithoutAPressAndTypesOutOfPlay) {
+  struct Case {
+    const char* name;
+    std::optional<KeyCode> pauseKey;  // the Pause key when empty
+    KeyDown key;
+    const char* text;  // what the key types, if anything
+  };
+  for (const Case& c :
+       {Case{"Pause", std::nullopt, down(usb::kPause, usageKey(usb::kPause)), nullptr},
+        Case{"P", KeyCode{'p'}, down(usb::kA + 15, 'p'), "p"},
+        Case{"F5", usageKey(usb::kF1 + 4), down(usb::kF1 + 4, usageKey(usb::kF1 + 4)), nullptr}}) {
+    KeyTranslator translator = playing("classic");
+    if (c.pauseKey) {
+      translator.setPauseKey(*c.pauseKey);
+    }
+    RecordingSink sink;
+    EXPECT_EQ(translator.keyDown(c.key, &sink), KeyAction::Kind::Pause) << c.name;
+    KeyDown held = c.key;
+    held.repeat = true;
+    EXPECT_EQ(translator.keyDown(held, &sink), KeyAction::Kind::None) << c.name;
+    if (c.text != nullptr) {
+      translator.text(c.text, &sink);
+    }
+    translator.endOfEvents(&sink);
+    EXPECT_TRUE(sink.presses.empty()) << c.name;
+    // At the prompt the key types, or does what it always did.
+    translator.setPlaying(false);
+    EXPECT_NE(translator.keyDown(c.key, &sink), KeyAction::Kind::Pause) << c.name;
+    if (c.text != nullptr) {
+      translator.text(c.text, &sink);
+      EXPECT_EQ(sink.presses, std::vector<std::string>{c.text}) << c.name;
+    }
+  }
 }
 
 TEST(BoundKeysTest, KeypadGivesPlayerOnesMovesWithNumLockOnOrOff) {

@@ -123,6 +123,40 @@ TEST(TextScreen, BackspaceGoesBackOverAWrappedLineAtTheBottom) {
   EXPECT_EQ(screen.type("\r"), std::optional<std::string>("a"));
 }
 
+TEST(TextScreen, SuggestionIsTakenByEnterEditedByBackspaceAndReplacedByTyping) {
+  struct Case {
+    const char* keys;
+    const char* line;
+  };
+  for (const Case& c :
+       {Case{"\r", "1000000"}, Case{"5\r", "5"}, Case{"\b\b\b\r", "1000"}, Case{"\b5\r", "1000005"},
+        Case{"\x1b"
+             "3\r",
+             "3"},
+        Case{"\t\r", "1000000"}, Case{"25\b\r", "2"}}) {
+    TextScreen screen;
+    screen.write("Speed:");
+    screen.beginLine("1000000");
+    // Dimmed until taken up: not the ink of typed text.
+    EXPECT_FALSE(cellShows(screen, 0, 6, '1')) << c.keys;
+    EXPECT_TRUE(cursorShown(screen)) << c.keys;
+    EXPECT_EQ(screen.cursorColumn(), 13) << c.keys;
+    EXPECT_EQ(typeAll(screen, c.keys), std::optional<std::string>(c.line)) << c.keys;
+    TextScreen written;
+    written.write(std::string("Speed:") + c.line + "\n");
+    EXPECT_EQ(screen.frame().pixels, written.frame().pixels) << c.keys;
+  }
+}
+
+TEST(TextScreen, SuggestionTakenUpOnAWrappedLineKeepsItsCells) {
+  TextScreen screen;
+  screen.write(std::string(24, '\n') + std::string(78, '.'));
+  screen.beginLine("abc");  // c wraps onto a new row, which scrolls the screen
+  EXPECT_EQ(typeAll(screen, "\b\r"), std::optional<std::string>("ab"));
+  EXPECT_TRUE(cellShows(screen, 22, 78, 'a'));
+  EXPECT_TRUE(cellShows(screen, 22, 79, 'b'));
+}
+
 TEST(TextScreen, TypedLinesStopAtTheLimit) {
   TextScreen screen;
   screen.beginLine();

@@ -15,6 +15,7 @@
 #include "hosts/shared/FramePresentation.h"
 #include "hosts/shared/Schedules.h"
 #include "hosts/shared/ScreenshotFile.h"
+#include "hosts/shared/WindowTitles.h"
 #include "textmode/Cp437.h"
 #include "textmode/TextScreen.h"
 #include "textmode/TypingSink.h"
@@ -22,9 +23,12 @@
 namespace duomaze {
 namespace {
 
-constexpr const char* kTitle = "duomaze";
+const std::string kTitle(kWindowTitle);
+constexpr const char* kPausedBanner = "Paused - press a key to play on";
 // How long the title names a screenshot's file.
 constexpr std::chrono::seconds kTitleNoticeTime{2};
+// How long the title shows complaints about the player's own files, which take longer to read.
+constexpr std::chrono::seconds kTitleWarningTime{6};
 // Waiting loops poll rather than wait for events: SDL's event wait wakes itself through a
 // second display connection, whose message can reach the window after it was closed and make
 // Xlib end the program. About a display frame: what is typed shows no later than the next
@@ -33,6 +37,8 @@ constexpr std::chrono::milliseconds kPollInterval{16};
 // How often a long delay wakes to take the window's events (exposure, resizing, the close
 // button) and to look at the signals. Keys wait for the game's next poll in any case.
 constexpr std::chrono::milliseconds kWindowLookInterval{50};
+// The keyboard lost and found again within this time was not taken by another window.
+constexpr std::chrono::milliseconds kFocusFlicker{250};
 
 class WindowHost final : public SdlHost {
  public:
@@ -51,6 +57,9 @@ class WindowHost final : public SdlHost {
   void spendDelaySteps(std::uint64_t steps, KeySink& keys) override;
   void keepClosingScreen() override;
   [[nodiscard]] const std::vector<std::string>& typedLines() const override { return typedLines_; }
+  [[nodiscard]] std::optional<std::string> speedTaken() const override { return speedTaken_; }
+  void levelStarted(std::string_view levelFile) override { setRestingTitle(levelTitle(levelFile)); }
+  [[nodiscard]] bool playAgainAsked() const override { return playAgain_; }
 
  private:
   [[nodiscard]] bool inWindow() const { return options_.console == ConsolePlace::Window; }
@@ -64,6 +73,13 @@ class WindowHost final : public SdlHost {
   std::optional<std::string> typeInWindow(std::optional<std::string> typedAhead);
   void takeScreenshot();
   void setPlaying(bool playing);
+  // The title the window shows when no notice is on: what it is doing.
+  void setRestingTitle(std::string title);
+  // Shows a notice in the title for a while.
+  void showNotice(const std::string& title, PacingClock::duration lasting);
+  // Between passes: while the pause key or the loss of the keyboard asked for a pause, holds the
+  // game until a key or a click, which the game never sees. Returns how long it held.
+  PacingClock::duration holdWhilePaused();
 
   SdlHostOptions options_;
   TerminalConsole console_;
@@ -73,6 +89,10 @@ class WindowHost final : public SdlHost {
   std::unique_ptr<SdlPads> pads_;
   // Keys and pads give the game's moves between the graphics mode and the program end.
   bool playing_ = false;
+  // A pause was asked for in play; the game holds at its next delay.
+  bool pauseAsked_ = false;
+  // When the loss of the keyboard asked for the pause.
+  std::optional<PacingClock::time_point> focusLostAt_;
   std::optional<FrameShow> frameShow_;
   const IndexedFrame* frame_ = nullptr;
   // The last graphics frame, kept on show after the program end gave back the console.
@@ -85,6 +105,9 @@ class WindowHost final : public SdlHost {
   // What the window shows, and which rows of it the next present draws.
   FramePresenter presenter_;
   std::optional<PacingClock::time_point> titleReset_;
+  std::string restingTitle_ = kTitle;
+  std::optional<std::string> speedTaken_;
+  bool playAgain_ = false;
 };
 
 WindowHost::WindowHost(SdlHostOptions options)
@@ -100,10 +123,11 @@ WindowHost::WindowHost(SdlHostOptions options)
 }
 
 void WindowHost::openWindow() {
-  window_ = SdlWindow::open();
+  window_ = SdlWindow::open(options_.integerScale ? Scaling::WholeMultiples : Scaling::Fill);
   if (options_.keys) {
     window_->setKeyBindings(*options_.keys);
   }
+  window_->setPauseKey(options_.pauseKey);
   frameShow_.emplace(
       [this](const IndexedFrame& frame) {
         return window_->present(frame, presenter_.changedRows(), presenter_.colours());
@@ -115,14 +139,17 @@ void WindowHost::openWindow() {
       console_.writeError("duomaze: " + warning + "\n");
     }
   }
+  if (!options_.notices.empty()) {
+    showNotice(noticeTitle(options_.notices.front(), options_.notices.size() - 1),
+               kTitleWarningTime);
+  }
 }
 
 void WindowHost::startPads() {
   // Who a pad plays shows in the title too, for a game started from a menu, without a terminal.
   pads_ = std::make_unique<SdlPads>([this](const std::string& line) {
     console_.writeError("duomaze: " + line + "\n");
-    window_->setTitle(std::string(kTitle) + " - " + line);
-    titleReset_ = PacingClock::now() + kTitleNoticeTime;
+    showNotice(noticeTitle(line, 0), kTitleNoticeTime);
   });
 }
 
@@ -146,12 +173,24 @@ WindowEvents WindowHost::tick(KeySink* keys) {
     closed_ = true;
     throw CloseRequested{};
   }
+  const PacingClock::time_point now = PacingClock::now();
+  if (playing_ && keys != nullptr && events.pauseRequested) {
+    pauseAsked_ = true;
+    focusLostAt_.reset();
+  } else if (playing_ && keys != nullptr && events.focusLost && !events.focusGained &&
+             !pauseAsked_) {
+    pauseAsked_ = true;
+    focusLostAt_ = now;
+  } else if (events.focusGained && focusLostAt_ && now - *focusLostAt_ < kFocusFlicker) {
+    // The keyboard went and came back at once, as a switch to full screen can make it: no pause.
+    pauseAsked_ = false;
+    focusLostAt_.reset();
+  }
   for (int shot = 0; shot < events.screenshotsRequested; ++shot) {
     takeScreenshot();
   }
-  const PacingClock::time_point now = PacingClock::now();
   if (titleReset_ && now >= *titleReset_) {
-    window_->setTitle(kTitle);
+    window_->setTitle(restingTitle_);
     titleReset_.reset();
   }
   if (presents_.due(now, framePending())) {
@@ -164,8 +203,35 @@ void WindowHost::pumpEvents(KeySink& keys) {
   tick(&keys);
 }
 
+PacingClock::duration WindowHost::holdWhilePaused() {
+  if (!pauseAsked_ || !window_ || closed_) {
+    pauseAsked_ = false;
+    return {};
+  }
+  const PacingClock::time_point start = PacingClock::now();
+  window_->setBanner(kPausedBanner);
+  window_->setTitle(kTitle + " - paused");
+  presentNow();
+  for (;;) {
+    const WindowEvents events = tick(nullptr);
+    if (events.keyWentDown || events.mouseClicked || events.pauseRequested || !pauseAsked_) {
+      break;
+    }
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  focusLostAt_.reset();
+  // The text the resuming key types, should it come late, is not the game's either.
+  window_->dropWaitingKeys();
+  pauseAsked_ = false;
+  window_->setBanner({});
+  window_->setTitle(restingTitle_);
+  presentNow();
+  return PacingClock::now() - start;
+}
+
 void WindowHost::setPlaying(bool playing) {
   playing_ = playing;
+  pauseAsked_ = false;
   if (window_) {
     window_->setPlaying(playing);
   }
@@ -199,12 +265,23 @@ void WindowHost::takeScreenshot() {
                            local, *frame_)
           : SavedScreenshot{{}, "nothing on show"};
   if (saved.error.empty()) {
-    window_->setTitle(std::string(kTitle) + " - saved " + saved.path.filename().string());
+    showNotice(kTitle + " - saved " + saved.path.filename().string(), kTitleNoticeTime);
   } else {
     console_.writeError("duomaze: screenshot not saved: " + saved.error + "\n");
-    window_->setTitle(std::string(kTitle) + " - screenshot not saved: " + saved.error);
+    showNotice(kTitle + " - screenshot not saved: " + saved.error, kTitleNoticeTime);
   }
-  titleReset_ = PacingClock::now() + kTitleNoticeTime;
+}
+
+void WindowHost::setRestingTitle(std::string title) {
+  restingTitle_ = std::move(title);
+  if (window_ && !titleReset_) {
+    window_->setTitle(restingTitle_);
+  }
+}
+
+void WindowHost::showNotice(const std::string& title, PacingClock::duration lasting) {
+  window_->setTitle(title);
+  titleReset_ = PacingClock::now() + lasting;
 }
 
 void WindowHost::writeConsole(std::string_view cp437) {
@@ -244,7 +321,8 @@ std::optional<std::string> WindowHost::readConsoleLine() {
 }
 
 std::optional<std::string> WindowHost::typeInWindow(std::optional<std::string> typedAhead) {
-  text_.beginLine();
+  // A line typed ahead is typed as the player would, over no suggestion.
+  text_.beginLine(typedAhead ? std::string_view() : options_.suggestedSpeed.value_or(""));
   TypingSink typing(text_);
   if (typedAhead) {
     for (const char c : *typedAhead) {
@@ -254,6 +332,7 @@ std::optional<std::string> WindowHost::typeInWindow(std::optional<std::string> t
     presentNow();
     return typing.line;
   }
+  setRestingTitle(std::string(kSpeedPromptTitle));
   window_->dropWaitingKeys();
   presentNow();
   while (!typing.line) {
@@ -265,6 +344,7 @@ std::optional<std::string> WindowHost::typeInWindow(std::optional<std::string> t
       std::this_thread::sleep_for(kPollInterval);
     }
   }
+  setRestingTitle(kTitle);
   presentNow();
   return typing.line;
 }
@@ -277,6 +357,9 @@ void WindowHost::showGraphics(const IndexedFrame& frame) {
   frame_ = &frame;
   presenter_.frameHandedOver();
   lastFrame_.reset();
+  if (!speedTaken_ && !typedLines_.empty()) {
+    speedTaken_ = typedLines_.back();
+  }
   setPlaying(true);
   presentNow();
   if (opening) {
@@ -286,6 +369,7 @@ void WindowHost::showGraphics(const IndexedFrame& frame) {
 
 void WindowHost::showStartupConsole() {
   setPlaying(false);
+  setRestingTitle(kTitle);
   // Whatever was drawn since the last frame was shown reaches the window now: the closing
   // picture and its lines are drawn after the last delay.
   if (frame_ != nullptr && frame_ != &text_.frame()) {
@@ -298,10 +382,12 @@ void WindowHost::showStartupConsole() {
 }
 
 void WindowHost::spendDelaySteps(std::uint64_t steps, KeySink& keys) {
-  const PacingClock::time_point deadline =
-      delays_.deadlineFor(PacingClock::now(), delayDuration(steps));
+  PacingClock::time_point deadline = delays_.deadlineFor(PacingClock::now(), delayDuration(steps));
   tick(&keys);
-  for (PacingClock::time_point now = PacingClock::now(); now < deadline; now = PacingClock::now()) {
+  for (PacingClock::time_point now = PacingClock::now(); now < deadline || pauseAsked_;
+       now = PacingClock::now()) {
+    // The rest of the delay comes after the pause: the pass clock stands still meanwhile.
+    deadline += holdWhilePaused();
     if (!window_ || closed_) {
       sleepUntil(deadline);
       return;
@@ -338,8 +424,12 @@ void WindowHost::waitForAnyKey() {
 }
 
 void WindowHost::keepClosingScreen() {
+  playAgain_ = false;
   if (!window_ || closed_) {
     return;
+  }
+  if (options_.offerPlayAgain) {
+    setRestingTitle(std::string(kPlayAgainTitle));
   }
   presentNow();
   window_->dropWaitingKeys();
@@ -347,12 +437,23 @@ void WindowHost::keepClosingScreen() {
     for (;;) {
       const WindowEvents events = tick(nullptr);
       if (events.keyWentDown || events.mouseClicked) {
-        return;
+        playAgain_ = options_.offerPlayAgain && events.enterWentDown;
+        break;
       }
       std::this_thread::sleep_for(kPollInterval);
     }
   } catch (const CloseRequested&) {
     // The close button ends the wait like a key does.
+  }
+  setRestingTitle(kTitle);
+  if (playAgain_) {
+    // The next run is a program run of its own: what it types and takes is its own, and its
+    // line suggests the speed this one took.
+    if (speedTaken_) {
+      options_.suggestedSpeed = speedTaken_;
+    }
+    typedLines_.clear();
+    speedTaken_.reset();
   }
 }
 

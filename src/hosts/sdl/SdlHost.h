@@ -4,10 +4,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/Host.h"
 #include "input/KeyBindings.h"
+#include "input/KeyTranslator.h"
 
 namespace duomaze {
 
@@ -30,16 +32,34 @@ struct SdlHostOptions {
   // The keys of play; the prompt takes typed text whatever they are. Without bindings every key
   // gives the key string of its own, in play too.
   std::optional<KeyBindings> keys;
+  // The key that pauses the game in play.
+  KeyCode pauseKey = usageKey(usb::kPause);
+  // What the window's typing line suggests at the speed prompt (nothing: no suggestion); the
+  // game reads only what the player leaves on the line.
+  std::optional<std::string> suggestedSpeed;
+  // Complaints found before the window opened (keys.conf's), shown in its title for a while.
+  std::vector<std::string> notices;
+  // The closing screen offers a new game on Enter.
+  bool offerPlayAgain = false;
+  // The picture only at whole multiples of its size, instead of filling the window.
+  bool integerScale = false;
 };
 
 // The desktop host: one window for the text screen and the graphics modes (or the terminal
 // for the console, and a window that opens at the first graphics mode). After the program end
 // it keeps the closing screen until a key, a mouse click or the close button; at once when the
-// window is gone or was closed.
+// window is gone or was closed. Offered, Enter there asks for a new game.
 class SdlHost : public Host {
  public:
   // The lines typed at the console so far, in code page 437.
   [[nodiscard]] virtual const std::vector<std::string>& typedLines() const = 0;
+  // The speed the game took: the last line typed before the game first showed its graphics.
+  [[nodiscard]] virtual std::optional<std::string> speedTaken() const = 0;
+  // A level began from the named file (UTF-8): the title says which.
+  virtual void levelStarted(std::string_view levelFile) = 0;
+  // Enter ended the closing screen, which offered a new game: the program runs again in the
+  // same window, from the prompt.
+  [[nodiscard]] virtual bool playAgainAsked() const = 0;
 };
 
 // With the console in the window, the window opens here; throws DisplayError when it cannot.

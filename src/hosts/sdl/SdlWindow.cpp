@@ -11,6 +11,7 @@
 #include "hosts/sdl/SdlHost.h"
 #include "hosts/shared/FramePresentation.h"
 #include "input/KeyTranslator.h"
+#include "textmode/Font.h"
 
 namespace duomaze {
 namespace {
@@ -83,20 +84,54 @@ struct WindowDeleter {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 };
 
-SDL_Window* createWindow() {
+SDL_Window* createWindow(Scaling scaling) {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
     fail("cannot open a window: SDL_GetDisplayUsableBounds");
   }
-  const int scale = initialWindowScale(usable.w, usable.h);
-  SDL_Window* window =
-      SDL_CreateWindow("duomaze", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       kPictureWidth * scale, kPictureHeight * scale, SDL_WINDOW_RESIZABLE);
+  const WindowSize size = initialWindowSize(usable.w, usable.h, scaling);
+  SDL_Window* window = SDL_CreateWindow("duomaze", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (window == nullptr) {
     fail("cannot open a window: SDL_CreateWindow");
   }
   SDL_SetWindowMinimumSize(window, kPictureWidth / 2, kPictureHeight / 2);
   return window;
+}
+
+// The banner's text in the 8x16 font, light on a black box with a grey frame, centred over the
+// picture area at a whole multiple of the font's size that suits the area.
+void drawBanner(SDL_Surface* surface, const PixelRect& area, const std::string& text) {
+  const Font& font = font8x16();
+  const int scale = std::max(1, area.height / kPictureHeight);
+  const int padding = 8 * scale;
+  const int textWidth = static_cast<int>(text.size()) * 8 * scale;
+  const int width = std::min(area.width, textWidth + 2 * padding);
+  const int height = font.cellHeight * scale + 2 * padding;
+  const int left = area.x + (area.width - width) / 2;
+  const int top = area.y + (area.height - height) / 2;
+  SDL_Rect frame{left, top, width, height};
+  SDL_FillRect(surface, &frame, SDL_MapRGB(surface->format, 0x80, 0x80, 0x80));
+  SDL_Rect box{left + scale, top + scale, width - 2 * scale, height - 2 * scale};
+  SDL_FillRect(surface, &box, SDL_MapRGB(surface->format, 0, 0, 0));
+  const Uint32 ink = SDL_MapRGB(surface->format, 0xFF, 0xFF, 0xFF);
+  const int textLeft = left + (width - textWidth) / 2;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto character = static_cast<std::uint8_t>(text[i]);
+    for (int row = 0; row < font.cellHeight; ++row) {
+      const std::uint8_t bits = font.glyphRow(character, row);
+      for (int column = 0; column < 8; ++column) {
+        if ((bits & (0x80U >> static_cast<unsigned>(column))) == 0) {
+          continue;
+        }
+        SDL_Rect dot{textLeft + (static_cast<int>(i) * 8 + column) * scale,
+                     top + padding + row * scale, scale, scale};
+        if (dot.x >= left + scale && dot.x + scale <= left + width - scale) {
+          SDL_FillRect(surface, &dot, ink);
+        }
+      }
+    }
+  }
 }
 
 bool isFullScreen(SDL_Window* window) {
@@ -107,13 +142,17 @@ bool isFullScreen(SDL_Window* window) {
 }  // namespace
 
 struct SdlWindow::Parts {
+  explicit Parts(Scaling chosen) : scaling(chosen) {}
+
+  Scaling scaling;
   VideoSubsystem video;
-  std::unique_ptr<SDL_Window, WindowDeleter> window{createWindow()};
+  std::unique_ptr<SDL_Window, WindowDeleter> window{createWindow(scaling)};
   KeyTranslator keyTranslator;
   bool needsRepaint = true;
   // The surface size the last frame was drawn at: a new one is drawn whole.
   int shownSurfaceWidth = 0;
   int shownSurfaceHeight = 0;
+  std::string banner;
 
   void handle(const SDL_Event& event, KeySink* keys, WindowEvents& events);
   void handleKeyDown(const SDL_KeyboardEvent& key, KeySink* keys, WindowEvents& events);
@@ -129,6 +168,9 @@ void SdlWindow::Parts::handle(const SDL_Event& event, KeySink* keys, WindowEvent
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         events.closeRequested = true;
       } else {
+        events.focusLost = events.focusLost || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+        events.focusGained =
+            events.focusGained || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
         // Shown, exposed, resized, restored: the picture may be gone or in the wrong place.
         needsRepaint = true;
       }
@@ -162,12 +204,16 @@ void SdlWindow::Parts::handleKeyDown(const SDL_KeyboardEvent& key, KeySink* keys
     case KeyAction::Kind::Screenshot:
       ++events.screenshotsRequested;
       return;
+    case KeyAction::Kind::Pause:
+      events.pauseRequested = true;
+      return;
     case KeyAction::Kind::None:
     case KeyAction::Kind::Press:
       break;
   }
   if (!down.repeat && !isModifierKey(down.usage)) {
     events.keyWentDown = true;
+    events.enterWentDown = down.usage == usb::kEnter || down.usage == usb::kKeypadEnter;
   }
 }
 
@@ -183,8 +229,8 @@ SdlWindow::SdlWindow(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 
 SdlWindow::~SdlWindow() = default;
 
-std::unique_ptr<SdlWindow> SdlWindow::open() {
-  auto parts = std::make_unique<Parts>();
+std::unique_ptr<SdlWindow> SdlWindow::open(Scaling scaling) {
+  auto parts = std::make_unique<Parts>(scaling);
   SDL_StartTextInput();
   return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(parts)));
 }
@@ -221,6 +267,17 @@ void SdlWindow::setPlaying(bool playing) {
   parts_->keyTranslator.setPlaying(playing);
 }
 
+void SdlWindow::setPauseKey(KeyCode key) {
+  parts_->keyTranslator.setPauseKey(key);
+}
+
+void SdlWindow::setBanner(std::string text) {
+  if (text != parts_->banner) {
+    parts_->banner = std::move(text);
+    parts_->needsRepaint = true;
+  }
+}
+
 void SdlWindow::setTitle(const std::string& title) {
   SDL_SetWindowTitle(parts_->window.get(), title.c_str());
 }
@@ -245,7 +302,9 @@ std::string SdlWindow::present(const IndexedFrame& frame, std::span<const RowSpa
     parts.needsRepaint = true;
     return "cannot show the screen: the window's pixels are not 32 bits wide";
   }
-  const bool whole = parts.needsRepaint || surface->w != parts.shownSurfaceWidth ||
+  // A banner lies over rows that a partial draw could overwrite: with one, every draw is whole.
+  const bool whole = parts.needsRepaint || !parts.banner.empty() ||
+                     surface->w != parts.shownSurfaceWidth ||
                      surface->h != parts.shownSurfaceHeight;
   // The picture rows to draw: those that changed, all of them on a surface drawn anew.
   std::vector<bool> dirty(static_cast<std::size_t>(frame.height), whole);
@@ -269,40 +328,69 @@ std::string SdlWindow::present(const IndexedFrame& frame, std::span<const RowSpa
                                    static_cast<std::uint8_t>(colours[i] >> 8U),
                                    static_cast<std::uint8_t>(colours[i]));
   }
-  const PixelRect area = letterboxArea(surface->w, surface->h);
-  const std::vector<int> columns = nearestPixels(area.width, frame.width);
-  const std::vector<int> rows = nearestPixels(area.height, frame.height);
+  const PixelRect area = pictureArea(surface->w, surface->h, parts.scaling);
+  const std::vector<ScaleTap> columns = coverageTaps(area.width, frame.width);
+  const std::vector<ScaleTap> rows = coverageTaps(area.height, frame.height);
+  // A picture row scaled to the area's width, kept while output rows still show it.
+  struct ScaledRow {
+    int source = -1;
+    std::vector<std::uint32_t> pixels;
+  };
+  std::array<ScaledRow, 2> scaled;
+  const auto scaledRow = [&](int source) -> const std::vector<std::uint32_t>& {
+    for (const ScaledRow& row : scaled) {
+      if (row.source == source) {
+        return row.pixels;
+      }
+    }
+    // The older of the two goes: output rows go down the picture.
+    ScaledRow& row = scaled[0].source < scaled[1].source ? scaled[0] : scaled[1];
+    row.source = source;
+    row.pixels.resize(static_cast<std::size_t>(area.width));
+    const std::uint8_t* pixels = frame.pixels.data() + static_cast<std::size_t>(source) *
+                                                           static_cast<std::size_t>(frame.width);
+    for (std::size_t x = 0; x < row.pixels.size(); ++x) {
+      const ScaleTap tap = columns[x];
+      const std::uint32_t colour = surfaceColours[pixels[tap.first]];
+      row.pixels[x] =
+          tap.nextWeight == 0
+              ? colour
+              : blendPixels(colour, surfaceColours[pixels[tap.first + 1]], tap.nextWeight);
+    }
+    return row.pixels;
+  };
   auto* out = static_cast<std::uint8_t*>(surface->pixels);
   std::vector<SDL_Rect> changed;
-  int previousSource = -1;
   for (int y = 0; y < area.height; ++y) {
-    const int source = rows[static_cast<std::size_t>(y)];
-    if (!dirty[static_cast<std::size_t>(source)]) {
+    const ScaleTap tap = rows[static_cast<std::size_t>(y)];
+    const bool mixed = tap.nextWeight != 0;
+    if (!dirty[static_cast<std::size_t>(tap.first)] &&
+        !(mixed && dirty[static_cast<std::size_t>(tap.first) + 1])) {
       continue;
     }
     auto* target = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(area.y + y) *
                                                               surface->pitch) +
                    area.x;
-    if (source == previousSource) {
-      // A taller window shows a picture row several times: the row just written again.
-      std::memcpy(target, reinterpret_cast<std::uint8_t*>(target) - surface->pitch,
-                  static_cast<std::size_t>(area.width) * sizeof(std::uint32_t));
-    } else {
-      const std::uint8_t* pixels = frame.pixels.data() + static_cast<std::size_t>(source) *
-                                                             static_cast<std::size_t>(frame.width);
-      for (int x = 0; x < area.width; ++x) {
-        target[x] = surfaceColours[pixels[columns[static_cast<std::size_t>(x)]]];
+    const std::vector<std::uint32_t>& upper = scaledRow(tap.first);
+    if (mixed) {
+      const std::vector<std::uint32_t>& lower = scaledRow(tap.first + 1);
+      for (std::size_t x = 0; x < upper.size(); ++x) {
+        target[x] = blendPixels(upper[x], lower[x], tap.nextWeight);
       }
+    } else {
+      std::memcpy(target, upper.data(), upper.size() * sizeof(std::uint32_t));
     }
     if (!changed.empty() && changed.back().y + changed.back().h == area.y + y) {
       ++changed.back().h;
     } else {
       changed.push_back({area.x, area.y + y, area.width, 1});
     }
-    previousSource = source;
   }
   if (SDL_MUSTLOCK(surface)) {
     SDL_UnlockSurface(surface);
+  }
+  if (!parts.banner.empty()) {
+    drawBanner(surface, area, parts.banner);
   }
   const int updated = whole ? SDL_UpdateWindowSurface(parts.window.get())
                             : SDL_UpdateWindowSurfaceRects(parts.window.get(), changed.data(),

@@ -8,6 +8,7 @@
 
 #include "host/Host.h"
 #include "hosts/shared/FramePresentation.h"
+#include "hosts/shared/PictureScaling.h"
 #include "input/KeyBindings.h"
 
 namespace duomaze {
@@ -17,20 +18,27 @@ struct WindowEvents {
   bool closeRequested = false;
   // A key other than a modifier went down (not a repeat, not one the window keeps).
   bool keyWentDown = false;
+  // That key was Enter (without Alt, which switches full screen).
+  bool enterWentDown = false;
   bool mouseClicked = false;
   // How often F12 went down: each press is a screenshot of its own.
   int screenshotsRequested = 0;
+  // The pause key went down in play.
+  bool pauseRequested = false;
+  // Another window took the keyboard, or the window got it back.
+  bool focusLost = false;
+  bool focusGained = false;
   // A failure the game can go on after, to be reported.
   std::string warning;
 };
 
-// The game's window: the frame shown 4:3 at the largest size that fits, letterboxed, with
-// nearest-neighbour scaling; Alt+Enter switches between window and full screen, F12 asks for
-// a screenshot.
+// The game's window: the frame shown 4:3, letterboxed, at the largest size that fits (crisp and
+// even, see coverageTaps) or at the largest whole multiple; Alt+Enter switches between window
+// and full screen, F12 asks for a screenshot.
 class SdlWindow {
  public:
   // Starts SDL's video and opens the window; throws DisplayError when that fails.
-  static std::unique_ptr<SdlWindow> open();
+  static std::unique_ptr<SdlWindow> open(Scaling scaling = Scaling::Fill);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -51,6 +59,10 @@ class SdlWindow {
   // The bindings apply in play only; at the prompt keys type as they always did.
   void setKeyBindings(KeyBindings bindings);
   void setPlaying(bool playing);
+  void setPauseKey(KeyCode key);
+  // A line of text the window shows over the picture until it is set empty again; it is the
+  // window's own and never part of the frame.
+  void setBanner(std::string text);
   // Switches to full screen; returns a warning when that fails, and the window stays.
   std::string enterFullScreen();
 

@@ -215,6 +215,12 @@ try {
   const fresh = await tab.evaluate(() => ({ level: document.getElementById("level").textContent,
     again: document.getElementById("again").hidden }));
   check(fresh.level === "" && fresh.again, `"Play again" starts a fresh game (${JSON.stringify(fresh)})`);
+  // The speed of the game before is kept and suggested: Enter alone takes it.
+  const kept = await tab.evaluate(() => window.localStorage.getItem("duomaze.lastSpeed"));
+  check(kept === speed, `the page keeps the speed played (${kept})`);
+  await tab.keyboard.press("Enter");
+  await waitForState(tab, "playing", 10);
+  check(true, "Enter alone takes the suggested speed and starts the game");
 } catch (error) {
   check(false, `the browser session runs through (${error.message})`);
 } finally {

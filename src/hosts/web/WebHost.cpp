@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "hosts/shared/FramePresentation.h"
@@ -35,6 +38,12 @@ EM_JS(int, duomazeNextEvent, (char* buffer, int size), {
 EM_JS(void, duomazeState, (const char* state), { Module.duomazeState(UTF8ToString(state)); });
 EM_JS(int, duomazePageHidden, (), { return document.visibilityState === "hidden" ? 1 : 0; });
 EM_ASYNC_JS(void, duomazeUntilVisible, (), { await Module.duomazeUntilVisible(); });
+EM_JS(int, duomazeLastSpeed, (char* buffer, int size), {
+  const speed = Module.duomazeLastSpeed();
+  stringToUTF8(speed, buffer, size);
+  return 1;
+});
+EM_JS(void, duomazeKeepSpeed, (const char* speed), { Module.duomazeKeepSpeed(UTF8ToString(speed)); });
 // clang-format on
 // NOLINTEND
 
@@ -47,6 +56,14 @@ constexpr auto kFrameMilliseconds = static_cast<unsigned>(
 // The browser's timers count whole milliseconds.
 constexpr std::chrono::milliseconds kTimerGrain{1};
 constexpr std::size_t kEventLimit = 256;
+// Room for the suggested speed: the typing line holds no more.
+constexpr std::size_t kSuggestionBytes = TextScreen::kLineLimit + 1;
+
+// Whether a typed line can travel through the page's storage as it is: the storage holds text,
+// the line is code page 437, and the two agree on printable ASCII only.
+bool printableAscii(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
 
 class AnyKeySink final : public KeySink {
  public:
@@ -61,8 +78,12 @@ class BrowserHost final : public Host {
     present();
   }
 
+  // The line starts with the speed of the last game on this page as a suggestion (the page's
+  // local storage keeps it): Enter takes it, typing replaces it. The game reads only the line.
   std::optional<std::string> readConsoleLine() override {
-    textScreen_.beginLine();
+    std::array<char, kSuggestionBytes> suggestion{};
+    duomazeLastSpeed(suggestion.data(), static_cast<int>(suggestion.size()));
+    textScreen_.beginLine(printableAscii(suggestion.data()) ? suggestion.data() : "1000000");
     setState("prompt");
     TypingSink sink(textScreen_);
     while (!sink.line) {
@@ -71,6 +92,7 @@ class BrowserHost final : public Host {
       takeEvents(sink);
     }
     present();
+    lastLine_ = *sink.line;
     return sink.line;
   }
 
@@ -89,6 +111,11 @@ class BrowserHost final : public Host {
   void writeErrorStream(std::string_view utf8) override { std::cerr << utf8 << std::flush; }
 
   void showGraphics(const IndexedFrame& frame) override {
+    // The first graphics screen means the prompt took the last line: that is the speed played.
+    if (lastLine_ && printableAscii(*lastLine_)) {
+      duomazeKeepSpeed(lastLine_->c_str());
+    }
+    lastLine_.reset();
     graphics_ = &frame;
     presenter_.frameHandedOver();
     closing_.reset();
@@ -202,6 +229,8 @@ class BrowserHost final : public Host {
   TextScreen textScreen_;
   const IndexedFrame* graphics_ = nullptr;
   std::optional<IndexedFrame> closing_;
+  // The line the prompt read last, until the game shows that it took it.
+  std::optional<std::string> lastLine_;
   // What the canvas shows.
   FramePresenter presenter_;
   std::vector<std::uint8_t> rgba_;

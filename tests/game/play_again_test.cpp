@@ -12,35 +12,21 @@
 #include "hosts/headless/HeadlessHost.h"
 #include "record/KeyRecorder.h"
 #include "record/TraceWriter.h"
+#include "support/Player.h"
 
 namespace duomaze {
 namespace {
 
 using Presses = std::multimap<int, std::string>;
 
-class Presser final : public GameObserver {
- public:
-  Presser(HeadlessHost& host, const Presses& presses) : host_(host), presses_(presses) {}
-  void passStarting(int pass) override {
-    const auto [first, last] = presses_.equal_range(pass);
-    for (auto press = first; press != last; ++press) {
-      host_.pressKey(press->second);
-    }
-  }
-
- private:
-  HeadlessHost& host_;
-  const Presses& presses_;
-};
-
 // One program run on the host, from the prompt to the program end; its trace.
 std::string playOn(HeadlessHost& host, const std::string& speed, const Presses& presses) {
   host.typeLine(speed);
   Services services(host, DUOMAZE_SHIPPED_DATA_DIR);
-  Presser presser(host, presses);
+  testing_support::Player player(host, presses);
   std::ostringstream trace;
   TraceWriter writer(trace);
-  ObserverGroup observers({&presser, &writer});
+  ObserverGroup observers({&player, &writer});
   EXPECT_EQ(runProgram(services, observers), 0);
   return trace.str();
 }

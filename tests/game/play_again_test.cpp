@@ -43,6 +43,7 @@ TEST(PlayAgain, EachGameOnAHostAlreadyUsedGivesTheTraceOfAFreshRun) {
   };
   HeadlessHost shared;
   std::vector<std::string> again;
+  again.reserve(games.size());
   for (const auto& [speed, presses] : games) {
     again.push_back(playOn(shared, speed, presses));
   }

@@ -17,6 +17,7 @@ namespace {
 using testing_support::Player;
 using testing_support::runReplay;
 using testing_support::TempFolder;
+using testing_support::traceRecords;
 
 TEST(KeyRecorder, ARecordedGameReplaysToTheSameTrace) {
   HeadlessHost host;
@@ -41,11 +42,7 @@ TEST(KeyRecorder, ARecordedGameReplaysToTheSameTrace) {
   TempFolder scratch;
   const auto replayed = runReplay(scratch, {"--dir", DUOMAZE_SHIPPED_DATA_DIR}, recording.str());
   ASSERT_EQ(replayed.status, 0) << replayed.errors;
-  std::vector<nlohmann::json> live;
-  std::istringstream lines(liveTrace.str());
-  for (std::string line; std::getline(lines, line);) {
-    live.push_back(nlohmann::json::parse(line));
-  }
+  const std::vector<nlohmann::json> live = traceRecords(liveTrace.str());
   EXPECT_EQ(replayed.trace, live);
   ASSERT_GT(live.size(), 20U);
   EXPECT_EQ(live[1]["delay"], 3);
@@ -91,11 +88,7 @@ TEST(KeyRecorder, AGameStartedAtAnotherLevelRecordsItAndReplaysFromThere) {
     TempFolder scratch;
     const auto replayed = runReplay(scratch, {"--dir", DUOMAZE_SHIPPED_DATA_DIR}, recording.str());
     ASSERT_EQ(replayed.status, 0) << replayed.errors;
-    std::vector<nlohmann::json> live;
-    std::istringstream lines(liveTrace.str());
-    for (std::string line; std::getline(lines, line);) {
-      live.push_back(nlohmann::json::parse(line));
-    }
+    const std::vector<nlohmann::json> live = traceRecords(liveTrace.str());
     EXPECT_EQ(replayed.trace, live) << c.startLevel;
     ASSERT_FALSE(live.empty());
     EXPECT_EQ(live.back()["event"], c.lastEvent) << c.startLevel;
@@ -203,11 +196,7 @@ TEST(KeyRecorder, ARunStoppedFromOutsideReplaysToTheSameTraceAndStopsThereSaying
                                    std::to_string(script.end->passes) + ": window closed\n"),
               std::string::npos)
         << replayed.errors;
-    std::vector<nlohmann::json> live;
-    std::istringstream lines(liveTrace.str());
-    for (std::string line; std::getline(lines, line);) {
-      live.push_back(nlohmann::json::parse(line));
-    }
+    const std::vector<nlohmann::json> live = traceRecords(liveTrace.str());
     EXPECT_EQ(replayed.trace, live)
         << "stopped before pass " << stop.beforePass << ", level " << stop.atLevel;
   }

@@ -36,6 +36,16 @@ inline std::string shellQuoted(const std::string& word) {
   return quoted + "'";
 }
 
+// The records of a trace written as JSON Lines, one object a line.
+inline std::vector<nlohmann::json> traceRecords(const std::string& text) {
+  std::vector<nlohmann::json> records;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    records.push_back(nlohmann::json::parse(line));
+  }
+  return records;
+}
+
 // Runs duomaze-replay with the arguments, a key script and a trace file of its own, in the
 // working folder when one is given.
 inline ReplayRun runReplay(const TempFolder& scratch, std::vector<std::string> arguments,
@@ -59,10 +69,7 @@ inline ReplayRun runReplay(const TempFolder& scratch, std::vector<std::string> a
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.console = readWholeFile(out);
   run.errors = readWholeFile(err);
-  std::istringstream lines(readWholeFile(trace));
-  for (std::string line; std::getline(lines, line);) {
-    run.trace.push_back(nlohmann::json::parse(line));
-  }
+  run.trace = traceRecords(readWholeFile(trace));
   return run;
 }
 

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace duomaze {
+
+// The client's end of the connection to the server, as its transport offers it. send and
+// reconnect may be called from any thread; the transport queues them for its own.
+class LinkTransport {
+ public:
+  virtual ~LinkTransport() = default;
+  // One text message to the server, in order; dropped while no connection is open.
+  virtual void send(std::string message) = 0;
+  // Opens a new connection after a lost one; the transport reports linkOpened or linkLost.
+  virtual void reconnect() = 0;
+};
+
+struct OnlineSettings {
+  // Create a room (seat 1), else join `roomCode` (seat 2).
+  bool create = true;
+  // Only with create: either seat may give any key.
+  bool oneKeyboard = false;
+  // The code to join, as typed: either letter case, with or without the dash.
+  std::string roomCode;
+  // The SHA-256 of the level chain and pictures, 64 lowercase hex digits.
+  std::string levelsDigest;
+};
+
+// What the client knows of its room, for the start-up screen, the window title and the
+// pause banner.
+struct RoomStatus {
+  std::string roomCode;  // XXXX-XXXX, empty until the server answered
+  int seat = 0;          // 1 or 2, 0 until the server answered
+  bool partnerJoined = false;
+  bool started = false;
+  // Why the room's clock stands still, empty while it runs; with the countdown when resuming.
+  std::string pause;
+  // The room ended or the server refused us: the server's words. The game cannot go on.
+  std::string ended;
+  bool refused = false;
+};
+
+// One client's side of an online game: it speaks the protocol of docs/online-protocol.md over
+// a LinkTransport. Thread-safe: the transport's thread reports what arrives, the game's thread
+// waits for what it needs on a condition variable with a deadline, so that an arrival wakes it
+// at once.
+class OnlineClient {
+ public:
+  OnlineClient(OnlineSettings settings, LinkTransport& transport);
+  ~OnlineClient();
+  OnlineClient(const OnlineClient&) = delete;
+  OnlineClient& operator=(const OnlineClient&) = delete;
+
+  // The transport's thread.
+  void linkOpened();
+  void messageArrived(std::string_view message);
+  void linkLost(std::string_view why);
+
+  // The game's thread. Every wait returns at the deadline, or as soon as something arrived.
+  using Deadline = std::chrono::steady_clock::time_point;
+  [[nodiscard]] RoomStatus status() const;
+  // Waits until the status changed since `seen` or the deadline; returns the status.
+  RoomStatus waitForChange(const RoomStatus& seen, Deadline deadline);
+  // Seat 1: a line typed at the speed prompt goes to the other end.
+  void lineTyped(std::string_view cp437);
+  // Seat 2: the next line seat 1 typed, when it arrived by the deadline; nullopt else (check
+  // status().ended).
+  std::optional<std::string> takeTypedLine(Deadline deadline);
+  // The game is about to play pass 1 with `steps` counting steps a pass.
+  void ready(std::uint64_t steps);
+  // The presses filed for `pass`, as key strings in the order the server filed them, when they
+  // arrived by the deadline.
+  std::optional<std::vector<std::string>> takePass(int pass, Deadline deadline);
+  // A local press: sent at once when this seat may give the key, else dropped. Returns whether
+  // it was sent.
+  bool press(std::string_view keyString);
+  // After every pass: the state hash and the levels started; sent from the pass the server
+  // named.
+  void passHashed(int pass, int levels, std::uint32_t hash);
+  // The game ended by itself: how (won, lost, error-N) and the SHA-256 of the trace.
+  void gameEnded(int passes, int levels, std::string_view how, std::string_view traceDigest);
+  // Sends ping when nothing was sent for a second; the game's thread calls it while it waits.
+  void keepLinkAlive();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace duomaze

@@ -6,6 +6,9 @@
 #include "fileio/OutputNames.h"
 #include "fileio/ReadInputFile.h"
 #include "install/GameFolder.h"
+#ifdef DUOMAZE_ONLINE
+#include "replay/OnlineOptions.h"
+#endif
 
 namespace duomaze {
 
@@ -55,6 +58,10 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
   app.add_option("--trace", trace, "JSON Lines trace of levels, passes and the end");
   app.add_option("--shot", shots, "PASS=FILE.png: the screen at the end of pass PASS");
   app.add_option("--final-shot", finalShot, "FILE.png: the screen before the program end");
+#ifdef DUOMAZE_ONLINE
+  OnlineArguments online;
+  addOnlineOptions(app, online);
+#endif
 
   ParsedCommandLine parsed;
   try {
@@ -66,6 +73,16 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
     parsed.error = error.what();
     return parsed;
   }
+#ifdef DUOMAZE_ONLINE
+  const auto onlinePlay = parseOnline(online, speedOption->count() > 0, levelOption->count() > 0);
+  if (const auto* error = std::get_if<std::string>(&onlinePlay)) {
+    parsed.error = *error;
+    return parsed;
+  }
+  if (const auto* play = std::get_if<OnlinePlay>(&onlinePlay)) {
+    options.online = *play;
+  }
+#endif
   if (!keysFile.empty()) {
     const InputFileText text = readInputFile(keysFile, kKeyScriptMaxBytes, ByteOrderMark::Skip);
     if (text.failure != InputFileFailure::None) {
@@ -78,11 +95,16 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
       return parsed;
     }
     options.keys = std::move(script.presses);
-    if (script.end && !script.end->endedByItself()) {
+    // Online, the room decides when the game ends; a joiner's prompt shows the creator's lines.
+    if (script.end && !script.end->endedByItself() && !options.online) {
       options.stopAt = script.end;
     }
-    if (speedOption->count() == 0 && script.speed) {
+    if (speedOption->count() == 0 && script.speed && (!options.online || options.online->create)) {
       speed = *script.speed;
+    }
+    if (levelOption->count() == 0 && script.level && options.online) {
+      parsed.error = "--keys: " + keysFile + ": #@ level: an online game starts at the first level";
+      return parsed;
     }
     if (levelOption->count() == 0 && script.level) {
       if (const std::string problem = startLevelProblem(*script.level); !problem.empty()) {

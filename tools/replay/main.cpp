@@ -1,7 +1,8 @@
 // duomaze-replay: runs the game on the headless host with scripted input, for tests, tools
-// and outside checks. Exit status 0 when the program ended by itself (or where a recording
-// stopped), 3 at the pass limit, 2 for arguments it cannot use, 4 when a trace or picture
-// could not be written completely.
+// and outside checks; with --server, one seat of an online room. Exit status 0 when the program
+// ended by itself (or where a recording stopped), 1 when the server refused the seat or the room
+// ended before the game did, 3 at the pass limit, 2 for arguments it cannot use, 4 when a trace
+// or picture could not be written completely.
 #include <csignal>
 #include <iostream>
 #include <optional>
@@ -18,9 +19,14 @@
 #include "replay/ReplayOptions.h"
 #include "screen/Services.h"
 #include "textmode/Cp437.h"
+#ifdef DUOMAZE_ONLINE
+#include "net/TraceDigest.h"
+#include "replay/OnlineRun.h"
+#endif
 
 namespace {
 
+constexpr int kRoomFailed = 1;
 constexpr int kUnusableArguments = 2;
 constexpr int kPassLimit = 3;
 // A trace or a picture named on the command line could not be written completely.
@@ -65,14 +71,39 @@ int main(int argc, char** argv) {
   for (const std::string& line : options.speedLines) {
     host.typeLine(line);
   }
-  Services services(host, gameFolder.choice->folder);
+  Host* gameHost = &host;
+#ifdef DUOMAZE_ONLINE
+  std::optional<OnlineSeat> seat;
+  // The digest of the trace an online game reports at its end; the trace file gets a copy.
+  std::optional<TraceDigest> traceDigest;
+  if (options.online) {
+    seat.emplace(*options.online, host, gameFolder.choice->folder);
+    if (const std::string refused = seat->waitForSeat(); !refused.empty()) {
+      std::cerr << "duomaze-replay: " << refused << '\n';
+      return kRoomFailed;
+    }
+    if (options.online->create) {
+      std::cerr << "room " << seat->roomCode() << std::endl;
+    }
+    gameHost = &seat->host();
+    traceDigest.emplace(traceFile ? &traceFile->stream() : nullptr);
+    trace.emplace(traceDigest->stream());
+  }
+#endif
+  Services services(*gameHost, gameFolder.choice->folder);
   // The replay observer comes first: at the pass limit it stops the run before the trace
-  // counts another pass.
+  // counts another pass. Online, its presses go from the headless host to the server.
   ReplayObserver replay(options, host, services);
   std::vector<GameObserver*> observers{&replay};
   if (trace) {
     observers.push_back(&*trace);
   }
+#ifdef DUOMAZE_ONLINE
+  // After the trace writer: the digest it sends at the end covers the trace's last record.
+  if (seat) {
+    observers.push_back(&seat->observer(services, *traceDigest));
+  }
+#endif
   ObserverGroup observer(std::move(observers));
 
   int status = 0;
@@ -88,6 +119,12 @@ int main(int argc, char** argv) {
     stopped =
         "the recording stops after pass " + std::to_string(stop.end.passes) + ": " + stop.end.how;
   }
+#ifdef DUOMAZE_ONLINE
+  std::string roomEnded;
+  if (seat && status != kPassLimit) {
+    roomEnded = seat->finish();
+  }
+#endif
   bool outputsWritten = !traceFile || traceFile->commit();
   if (traceFile && traceFile->failed()) {
     std::cerr << "duomaze-replay: " << traceFile->error() << '\n';
@@ -117,5 +154,11 @@ int main(int argc, char** argv) {
     std::cerr << "duomaze-replay: " << error << '\n';
     outputsWritten = false;
   }
+#ifdef DUOMAZE_ONLINE
+  if (!roomEnded.empty()) {
+    std::cerr << "duomaze-replay: " << roomEnded << '\n';
+    return kRoomFailed;
+  }
+#endif
   return outputsWritten ? status : kOutputLost;
 }

@@ -1,0 +1,104 @@
+#include "replay/OnlineRun.h"
+
+#include <chrono>
+#include <optional>
+
+#include "net/LevelsDigest.h"
+#include "net/OnlineClient.h"
+#include "net/OnlineGame.h"
+#include "record/KeyRecorder.h"
+#include "net/Protocol.h"
+#include "transport/WebSocketClient.h"
+
+namespace duomaze {
+
+namespace {
+
+// A server that took the connection but says nothing is not one to wait for.
+constexpr std::chrono::seconds kSeatWait{30};
+// After this end's outcome, the other end's may take a few passes more.
+constexpr std::chrono::seconds kLastWordWait{10};
+
+// Notes whether the game ended by itself: then the room's end is the game's.
+class EndWatcher final : public GameObserver {
+ public:
+  void gameEnded(Outcome /*outcome*/) override { ended = true; }
+  void runtimeErrorRaised(int /*code*/) override { ended = true; }
+  bool ended = false;
+};
+
+}  // namespace
+
+struct OnlineSeat::Parts {
+  Parts(const OnlinePlay& play, HeadlessHost& headless, const std::filesystem::path& gameFolder)
+      : transport(play.server),
+        client(OnlineSettings{.create = play.create,
+                              .roomCode = play.roomCode,
+                              .levelsDigest = levelsDigest(gameFolder)},
+               transport),
+        host(headless, client, play.create) {}
+
+  WebSocketClient transport;
+  OnlineClient client;
+  OnlineHost host;
+  std::optional<OnlineObserver> online;
+  EndWatcher endWatcher;
+  std::optional<ObserverGroup> group;
+};
+
+OnlineSeat::OnlineSeat(const OnlinePlay& play, HeadlessHost& headless,
+                       const std::filesystem::path& gameFolder)
+    : parts_(std::make_unique<Parts>(play, headless, gameFolder)) {
+  parts_->transport.start(eventsFor(parts_->client));
+}
+
+OnlineSeat::~OnlineSeat() {
+  // No report of the link may reach the session once it is gone.
+  parts_->transport.stop();
+}
+
+std::string OnlineSeat::waitForSeat() {
+  OnlineClient& client = parts_->client;
+  const auto deadline = client.now() + kSeatWait;
+  RoomStatus status = client.status();
+  while (status.seat == 0 && status.ended.empty() && client.now() < deadline) {
+    status = client.waitForChange(status, deadline);
+  }
+  if (!status.ended.empty()) {
+    return status.ended;
+  }
+  if (status.seat == 0) {
+    return "the server did not answer within " + std::to_string(kSeatWait.count()) + " s";
+  }
+  return {};
+}
+
+std::string OnlineSeat::roomCode() const {
+  return parts_->client.status().roomCode;
+}
+
+Host& OnlineSeat::host() {
+  return parts_->host;
+}
+
+GameObserver& OnlineSeat::observer(Services& services, const TraceDigest& trace) {
+  parts_->online.emplace(parts_->host, services, trace);
+  parts_->group.emplace(std::vector<GameObserver*>{&parts_->endWatcher, &*parts_->online});
+  return *parts_->group;
+}
+
+std::string OnlineSeat::finish() {
+  OnlineClient& client = parts_->client;
+  RoomStatus status = client.status();
+  if (parts_->endWatcher.ended) {
+    const auto deadline = client.now() + kLastWordWait;
+    while (status.ended.empty() && client.now() < deadline) {
+      status = client.waitForChange(status, deadline);
+    }
+    return {};
+  }
+  return status.ended.empty() ? std::string("the game stopped before its end")
+                              : "room ended: " + status.ended;
+}
+
+}  // namespace duomaze

@@ -40,7 +40,8 @@ std::optional<ListenAddress> parseListenAddress(std::string_view text, std::stri
                          "\" does not start with a numeric address (127.0.0.1, 0.0.0.0, [::1])");
   }
   unsigned port = 0;
-  const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+  const auto [end, error] =
+      std::from_chars(portText.data(), portText.data() + portText.size(), port);
   if (portText.empty() || error != std::errc() || end != portText.data() + portText.size() ||
       port > 65535 || (portText.size() > 1 && portText.front() == '0')) {
     return fail(why, "\"" + std::string(text) + "\" does not end with a port from 0 to 65535");

@@ -88,8 +88,7 @@ std::optional<std::string> listenProblem(const ListenAddress& address) {
 }
 
 // Plain HTTP: what no mount serves. No WebSocket opens here (no subprotocol, or another path).
-int httpCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in,
-                 std::size_t length) {
+int httpCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::size_t length) {
   switch (reason) {
     case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION:
       return 1;
@@ -151,7 +150,9 @@ struct WebSocketServer::State {
   State(State&&) = delete;
   State& operator=(State&&) = delete;
 
-  static State& of(lws* wsi) { return *static_cast<State*>(lws_context_user(lws_get_context(wsi))); }
+  static State& of(lws* wsi) {
+    return *static_cast<State*>(lws_context_user(lws_get_context(wsi)));
+  }
 
   // What the lobby asked for and what it has to say, after each thing it was told.
   void afterLobby() {
@@ -270,8 +271,8 @@ struct WebSocketServer::State {
     switch (reason) {
       case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION: {
         std::array<char, 32> path{};
-        const int pathLength = lws_hdr_copy(wsi, path.data(), static_cast<int>(path.size()),
-                                            WSI_TOKEN_GET_URI);
+        const int pathLength =
+            lws_hdr_copy(wsi, path.data(), static_cast<int>(path.size()), WSI_TOKEN_GET_URI);
         const bool atPlay = pathLength > 0 && std::string_view(path.data()) == kWebSocketPath;
         return atPlay && !lobbyStopped ? 0 : 1;
       }
@@ -431,8 +432,13 @@ std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
   lws_set_log_level(0, nullptr);
 
   protocols[0] = {kHttpProtocol, httpCallback, 0, 0, 0, nullptr, 0};
-  protocols[1] = {kWebSocketSubprotocol.data(), &State::webSocketCallback, sizeof(ConnectionId),
-                  kMaxMessageBytes + 1, 0, nullptr, 0};
+  protocols[1] = {kWebSocketSubprotocol.data(),
+                  &State::webSocketCallback,
+                  sizeof(ConnectionId),
+                  kMaxMessageBytes + 1,
+                  0,
+                  nullptr,
+                  0};
   protocols[2] = {kSignalProtocol, &State::signalCallback, 0, 0, 0, nullptr, 0};
   protocols[3] = {nullptr, nullptr, 0, 0, 0, nullptr, 0};
 
@@ -520,8 +526,9 @@ void WebSocketServer::State::run() {
   const ServerTime deadline = ServerClock::now() + kStopGrace;
   while (!connections.empty() && ServerClock::now() < deadline) {
     // Wakes the loop at the deadline should nothing else happen before.
-    lws_sul_schedule(context, 0, &wakeup.sul, &State::wokenUp,
-                     std::max<lws_usec_t>(1000, microsecondsUntil(deadline, ServerClock::now()).count()));
+    lws_sul_schedule(
+        context, 0, &wakeup.sul, &State::wokenUp,
+        std::max<lws_usec_t>(1000, microsecondsUntil(deadline, ServerClock::now()).count()));
     if (lws_service(context, 0) < 0) {
       break;
     }
@@ -537,6 +544,8 @@ std::optional<std::uint16_t> WebSocketServer::listen(std::string* why) {
   return state_->listen(why);
 }
 
-void WebSocketServer::run() { state_->run(); }
+void WebSocketServer::run() {
+  state_->run();
+}
 
 }  // namespace duomaze

@@ -66,8 +66,7 @@ int main(int argc, char** argv) {
   settings.randomBytes = systemRandomBytes;
   if (options.recordDir) {
     settings.openKeyLog = [folder = *options.recordDir](std::string_view roomCode) {
-      return openKeyLogFile(folder, roomCode,
-                            [](const std::string& problem) { logLine(problem); });
+      return openKeyLogFile(folder, roomCode, [](const std::string& problem) { logLine(problem); });
     };
   }
   Lobby lobby(std::move(settings));

@@ -47,7 +47,9 @@ TEST(MessageAssembler, JoinsPiecesAndCutsOverLongMessages) {
        {{"123456789", false}, {"ok", false}}},
       {"binary, whole", {{"ab", true}}, {{"ab", true}}},
       {"binary in its first fragment only", {{"a", true, false}, {"b"}}, {{"ab", true}}},
-      {"binary does not stick to the next message", {{"a", true}, {"b"}}, {{"a", true}, {"b", false}}},
+      {"binary does not stick to the next message",
+       {{"a", true}, {"b"}},
+       {{"a", true}, {"b", false}}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(assemble(c.pieces), c.expected) << c.what;

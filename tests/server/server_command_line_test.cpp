@@ -17,6 +17,7 @@ using testing_support::TempFolder;
 ParsedServerCommandLine parse(std::vector<std::string> words) {
   words.insert(words.begin(), "duomaze-server");
   std::vector<const char*> argv;
+  argv.reserve(words.size());
   for (const std::string& word : words) {
     argv.push_back(word.c_str());
   }
@@ -52,16 +53,11 @@ TEST(ServerCommandLine, WhatIsWrongIsOneLine) {
   const std::string cert = folder.write("cert.pem", "c").string();
   const std::string missing = (folder.path() / "missing").string();
   const std::vector<std::vector<std::string>> cases = {
-      {"--listen", "8080"},
-      {"--listen", "example.org:80"},
-      {"--web", missing},
-      {"--record-dir", missing},
-      {"--record-dir", cert},
-      {"--tls-cert", cert},
-      {"--tls-key", cert},
-      {"--tls-cert", missing, "--tls-key", cert},
-      {"--port", "80"},
-      {"extra"},
+      {"--listen", "8080"},   {"--listen", "example.org:80"},
+      {"--web", missing},     {"--record-dir", missing},
+      {"--record-dir", cert}, {"--tls-cert", cert},
+      {"--tls-key", cert},    {"--tls-cert", missing, "--tls-key", cert},
+      {"--port", "80"},       {"extra"},
   };
   for (const auto& words : cases) {
     const auto parsed = parse(words);

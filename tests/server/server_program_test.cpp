@@ -194,9 +194,10 @@ TEST(ServerProgram, OpensWebSocketsOnlyAtPlayWithTheSubprotocol) {
     bool opens;
   };
   const Upgrade upgrades[] = {
-      {"/play", "duomaze.1", true},   {"/play", "", false},      {"/play", "duomaze.2", false},
-      {"/", "duomaze.1", false},      {"/index.html", "duomaze.1", false},
-      {"/play/x", "duomaze.1", false}, {"/play", "duomaze-signals", false},
+      {"/play", "duomaze.1", true},        {"/play", "", false},
+      {"/play", "duomaze.2", false},       {"/", "duomaze.1", false},
+      {"/index.html", "duomaze.1", false}, {"/play/x", "duomaze.1", false},
+      {"/play", "duomaze-signals", false},
   };
   for (const Upgrade& upgrade : upgrades) {
     WebSocketClient client;
@@ -223,8 +224,8 @@ TEST(ServerProgram, TwoSeatsGetTheRoomAndThePasses) {
   const std::vector<std::string> lines = linesOf(server.errors());
   EXPECT_FALSE(lines.empty());
   for (const std::string& line : lines) {
-    EXPECT_TRUE(std::regex_match(
-        line, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \S.*)")))
+    EXPECT_TRUE(
+        std::regex_match(line, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \S.*)")))
         << line;
   }
   EXPECT_NE(server.errors().find(room.code.substr(0, 4)), std::string::npos) << server.errors();
@@ -326,9 +327,10 @@ TEST(ServerProgram, ServesOverTlsWithTheCertificateGiven) {
   const TempFolder folder;
   const auto cert = folder.path() / "cert.pem";
   const auto key = folder.path() / "key.pem";
-  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -keyout " +
-                           testing_support::shellQuoted(key.string()) + " -out " +
-                           testing_support::shellQuoted(cert.string()) + " >/dev/null 2>&1";
+  const std::string make =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=localhost -keyout " +
+      testing_support::shellQuoted(key.string()) + " -out " +
+      testing_support::shellQuoted(cert.string()) + " >/dev/null 2>&1";
   if (std::system(make.c_str()) != 0) {
     GTEST_SKIP() << "openssl could not make a certificate here";
   }
@@ -342,8 +344,7 @@ TEST(ServerProgram, ServesOverTlsWithTheCertificateGiven) {
   const std::string fetch =
       "printf 'GET / HTTP/1.1\\r\\nHost: localhost\\r\\nConnection: close\\r\\n\\r\\n' | "
       "timeout 10 openssl s_client -quiet -connect 127.0.0.1:" +
-      std::to_string(port) + " >" + testing_support::shellQuoted(answer.string()) +
-      " 2>/dev/null";
+      std::to_string(port) + " >" + testing_support::shellQuoted(answer.string()) + " 2>/dev/null";
   EXPECT_EQ(std::system(fetch.c_str()), 0);
   const std::string text = readWholeFile(answer);
   EXPECT_EQ(text.rfind("HTTP/1.1 200", 0), 0U) << text;

@@ -27,7 +27,11 @@ struct ServerAction {
   };
   Kind kind = Kind::Send;
   ConnectionId connection = 0;
+  // Send: the message. Close: empty, or how the connection broke the protocol.
   std::string text;
+  // Close: the connection broke the protocol (WebSocket status 1008, policy violation); else a
+  // normal close after `over` or `refused`.
+  bool breach = false;
   std::string room;
   ServerTime when{};
 };
@@ -47,6 +51,8 @@ struct LobbySettings {
   std::function<std::array<std::uint8_t, 16>()> randomBytes;
   // Opens the key log of a new room; nullptr when no log is kept.
   std::function<std::unique_ptr<KeyLogFile>(std::string_view roomCode)> openKeyLog;
+  // More connections open at once from one address are refused.
+  std::size_t maxConnectionsPerAddress = 64;
 };
 
 // Every room of a server: seats, the pass clocks, the filing of presses, the comparison of the

@@ -1,0 +1,346 @@
+#include "net/Lobby.h"
+
+#include <map>
+#include <utility>
+
+#include "net/Outbox.h"
+#include "net/Protocol.h"
+#include "net/Room.h"
+#include "net/RoomCodes.h"
+
+namespace duomaze {
+
+namespace {
+
+// What a connection said about itself, and where it sits.
+struct Connection {
+  std::string address;
+  bool counted = false;  // counts against its address's limit
+  bool greeted = false;
+  std::string levelsDigest;
+  std::string room;  // empty while it has no seat
+  int seat = 0;
+};
+
+// What became of a code that no longer names a room: codes are never issued twice.
+enum class PastRoom { Expired, Ended };
+
+// Draws for a code that names no room, present or past, before giving up.
+constexpr int kCodeDraws = 16;
+
+}  // namespace
+
+struct Lobby::State {
+  LobbySettings settings;
+  Outbox out;
+  std::map<ConnectionId, Connection> connections;
+  std::map<std::string, std::unique_ptr<Room>> rooms;
+  std::map<std::string, PastRoom> pastRooms;
+  std::map<std::string, std::optional<ServerTime>> timers;
+  std::map<std::string, std::size_t> perAddress;
+
+  void refuse(ConnectionId id, const std::string& why) {
+    out.send(id, "refused " + why);
+    out.close(id);
+  }
+
+  void breach(ConnectionId id, Connection& connection, const std::string& why, ServerTime now) {
+    out.note("connection " + std::to_string(id) + " dropped: " + why);
+    out.close(id, why);
+    detach(connection, now);
+  }
+
+  // The connection leaves its seat: its room goes on without it.
+  void detach(Connection& connection, ServerTime now) {
+    if (connection.room.empty()) {
+      return;
+    }
+    const std::string code = std::exchange(connection.room, {});
+    const int seat = std::exchange(connection.seat, 0);
+    const auto found = rooms.find(code);
+    if (found == rooms.end()) {
+      return;
+    }
+    Room& room = *found->second;
+    room.advance(now);
+    if (!room.ended()) {
+      room.linkLost(seat, now);
+    }
+    settle(code, now);
+  }
+
+  // After an event of a room: its clock brought to now, its timer set, or its end tidied up.
+  void settle(const std::string& code, ServerTime now) {
+    const auto found = rooms.find(code);
+    if (found == rooms.end()) {
+      return;
+    }
+    Room& room = *found->second;
+    room.advance(now);
+    std::optional<ServerTime>& timer = timers[code];
+    if (room.ended()) {
+      pastRooms[code] = room.expired() ? PastRoom::Expired : PastRoom::Ended;
+      for (auto& [id, connection] : connections) {
+        if (connection.room == code) {
+          connection.room.clear();
+          connection.seat = 0;
+        }
+      }
+      if (timer) {
+        out.actions.push_back(ServerAction{ServerAction::Kind::Cancel, 0, {}, false, code, {}});
+      }
+      timers.erase(code);
+      rooms.erase(found);
+      return;
+    }
+    const std::optional<ServerTime> wake = room.nextWake();
+    if (wake == timer) {
+      return;
+    }
+    timer = wake;
+    out.actions.push_back(
+        wake ? ServerAction{ServerAction::Kind::Schedule, 0, {}, false, code, *wake}
+             : ServerAction{ServerAction::Kind::Cancel, 0, {}, false, code, {}});
+  }
+
+  // The room a code names, or nullptr after refusing the connection.
+  Room* roomFor(ConnectionId id, const Connection& connection, const std::string& code) {
+    const std::string shown = displayRoomCode(code);
+    const auto found = rooms.find(code);
+    if (found == rooms.end()) {
+      const auto past = pastRooms.find(code);
+      if (past == pastRooms.end()) {
+        refuse(id, "no room " + shown);
+      } else if (past->second == PastRoom::Expired) {
+        refuse(id, "room " + shown + " has expired");
+      } else {
+        refuse(id, "room " + shown + " has ended");
+      }
+      return nullptr;
+    }
+    if (found->second->levelsDigest() != connection.levelsDigest) {
+      refuse(id, "your level files differ from the room's");
+      return nullptr;
+    }
+    return found->second.get();
+  }
+
+  void create(ConnectionId id, Connection& connection, const Message& message, ServerTime now) {
+    std::string code;
+    for (int draw = 0; draw < kCodeDraws && code.empty(); ++draw) {
+      code = roomCodeFrom(settings.randomBytes());
+      if (rooms.contains(code) || pastRooms.contains(code)) {
+        code.clear();
+      }
+    }
+    if (code.empty()) {
+      refuse(id, "no free room code, try again");
+      return;
+    }
+    Room::Setup setup{
+        code,
+        !message.fields.empty(),
+        connection.levelsDigest,
+        {seatTokenFrom(settings.randomBytes()), seatTokenFrom(settings.randomBytes())},
+        settings.openKeyLog};
+    rooms.emplace(code, std::make_unique<Room>(std::move(setup), id, now, out));
+    connection.room = code;
+    connection.seat = 1;
+    settle(code, now);
+  }
+
+  void join(ConnectionId id, Connection& connection, const Message& message, ServerTime now) {
+    const std::string& code = message.fields[0];
+    Room* room = roomFor(id, connection, code);
+    if (room == nullptr) {
+      return;
+    }
+    room->advance(now);
+    if (room->ended() || room->seatTaken(2)) {
+      refuse(id, "room " + displayRoomCode(code) + (room->ended() ? " has expired" : " is full"));
+      settle(code, now);
+      return;
+    }
+    room->join(id, now);
+    connection.room = code;
+    connection.seat = 2;
+    settle(code, now);
+  }
+
+  void rejoin(ConnectionId id, Connection& connection, const Message& message, ServerTime now) {
+    const std::string& code = message.fields[0];
+    Room* room = roomFor(id, connection, code);
+    if (room == nullptr) {
+      return;
+    }
+    room->advance(now);
+    const int seat = room->seatWithToken(message.fields[1]);
+    if (room->ended() || seat == 0) {
+      refuse(id, room->ended() ? "room " + displayRoomCode(code) + " has ended"
+                               : "no such seat in room " + displayRoomCode(code));
+      settle(code, now);
+      return;
+    }
+    const int fromPass = static_cast<int>(*parseCount(message.fields[2], 2147483647));
+    if (fromPass > room->lastClosedPass() + 1) {
+      breach(id, connection,
+             "rejoin from pass " + std::to_string(fromPass) + ", the room is at pass " +
+                 std::to_string(room->lastClosedPass()),
+             now);
+      return;
+    }
+    if (const std::optional<ConnectionId> old = room->connectionOf(seat)) {
+      if (const auto replaced = connections.find(*old); replaced != connections.end()) {
+        replaced->second.room.clear();
+        replaced->second.seat = 0;
+      }
+    }
+    room->rejoin(seat, id, fromPass, now);
+    connection.room = code;
+    connection.seat = seat;
+    settle(code, now);
+  }
+
+  // A message of a connection without a seat.
+  void unseated(ConnectionId id, Connection& connection, const Message& message, ServerTime now) {
+    if (message.verb == "hello") {
+      if (connection.greeted) {
+        breach(id, connection, "a second hello", now);
+      } else if (message.fields[0] != kProtocolVersion) {
+        refuse(id, "protocol version " + message.fields[0] + ", this server speaks " +
+                       std::string(kProtocolVersion));
+      } else {
+        connection.greeted = true;
+        connection.levelsDigest = message.fields[1];
+      }
+      return;
+    }
+    if (!connection.greeted) {
+      breach(id, connection, message.verb + " before hello", now);
+    } else if (message.verb == "create") {
+      create(id, connection, message, now);
+    } else if (message.verb == "join") {
+      join(id, connection, message, now);
+    } else if (message.verb == "rejoin") {
+      rejoin(id, connection, message, now);
+    } else if (message.verb != "ping") {
+      breach(id, connection, message.verb + " without a seat", now);
+    }
+  }
+};
+
+Lobby::Lobby(LobbySettings settings) : state_(std::make_unique<State>()) {
+  state_->settings = std::move(settings);
+}
+
+Lobby::~Lobby() = default;
+
+void Lobby::opened(ConnectionId connection, std::string_view peerAddress, ServerTime /*now*/) {
+  State& s = *state_;
+  Connection& record = s.connections[connection];
+  record.address = peerAddress;
+  std::size_t& open = s.perAddress[record.address];
+  if (open >= s.settings.maxConnectionsPerAddress) {
+    s.refuse(connection, "too many connections from your address");
+    return;
+  }
+  ++open;
+  record.counted = true;
+}
+
+void Lobby::received(ConnectionId connection, std::string_view message, bool binary,
+                     ServerTime now) {
+  State& s = *state_;
+  const auto found = s.connections.find(connection);
+  if (found == s.connections.end() || s.out.closing.contains(connection)) {
+    return;
+  }
+  Connection& record = found->second;
+  if (binary) {
+    s.breach(connection, record, "a binary message", now);
+    return;
+  }
+  std::string why;
+  const std::optional<Message> parsed = parseMessage(message, Sender::Client, &why);
+  if (!parsed) {
+    s.breach(connection, record, why, now);
+    return;
+  }
+  if (record.room.empty()) {
+    s.unseated(connection, record, *parsed, now);
+    return;
+  }
+  const std::string code = record.room;
+  Room& room = *s.rooms.at(code);
+  room.advance(now);
+  if (room.ended()) {
+    s.settle(code, now);
+    return;
+  }
+  const std::string breach = room.received(record.seat, *parsed, now);
+  if (!breach.empty()) {
+    s.breach(connection, record, breach, now);
+    return;
+  }
+  s.settle(code, now);
+}
+
+void Lobby::closed(ConnectionId connection, ServerTime now) {
+  State& s = *state_;
+  const auto found = s.connections.find(connection);
+  if (found == s.connections.end()) {
+    return;
+  }
+  s.detach(found->second, now);
+  if (found->second.counted) {
+    const auto open = s.perAddress.find(found->second.address);
+    if (--open->second == 0) {
+      s.perAddress.erase(open);
+    }
+  }
+  s.out.closing.erase(connection);
+  s.connections.erase(found);
+}
+
+void Lobby::roomDue(std::string_view room, ServerTime now) {
+  State& s = *state_;
+  const std::string code(room);
+  if (!s.rooms.contains(code)) {
+    return;
+  }
+  // The timer that went off is spent.
+  s.timers[code].reset();
+  s.settle(code, now);
+}
+
+void Lobby::stop(ServerTime now) {
+  State& s = *state_;
+  std::vector<std::string> codes;
+  codes.reserve(s.rooms.size());
+  for (const auto& [code, room] : s.rooms) {
+    codes.push_back(code);
+  }
+  for (const std::string& code : codes) {
+    s.rooms.at(code)->stop(now);
+    s.settle(code, now);
+  }
+  for (const auto& [id, connection] : s.connections) {
+    if (!s.out.closing.contains(id)) {
+      s.out.close(id);
+    }
+  }
+}
+
+std::vector<ServerAction> Lobby::takeActions() {
+  return std::exchange(state_->out.actions, {});
+}
+
+std::vector<std::string> Lobby::takeLogLines() {
+  return std::exchange(state_->out.log, {});
+}
+
+std::size_t Lobby::roomCount() const {
+  return state_->rooms.size();
+}
+
+}  // namespace duomaze

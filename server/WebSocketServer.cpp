@@ -113,9 +113,11 @@ struct WebSocketServer::State {
     MessageAssembler incoming{kMaxMessageBytes};
     std::deque<std::string> outgoing;
     bool closing = false;
-    // How the close after the queue names itself: a violation, unless the lobby's last word
-    // ended the conversation in the protocol's own terms.
-    lws_close_status closeStatus = LWS_CLOSE_STATUS_POLICY_VIOLATION;
+    // The status of the close that follows the queue: a policy violation for a connection
+    // that broke the protocol, a normal close after `over` or `refused`.
+    lws_close_status closeStatus = LWS_CLOSE_STATUS_NORMAL;
+    // What the close frame says why, for whoever reads it.
+    std::string closeReason;
   };
 
   // libwebsockets hands back the address of `sul`; the timer is found from it, which needs
@@ -170,7 +172,9 @@ struct WebSocketServer::State {
         send(action.connection, std::move(action.text));
         break;
       case ServerAction::Kind::Close:
-        close(action.connection);
+        close(action.connection,
+              action.breach ? LWS_CLOSE_STATUS_POLICY_VIOLATION : LWS_CLOSE_STATUS_NORMAL,
+              std::move(action.text));
         break;
       case ServerAction::Kind::Schedule:
         schedule(action.room, action.when);
@@ -187,10 +191,6 @@ struct WebSocketServer::State {
       return;
     }
     Connection& connection = found->second;
-    const std::string_view verb = std::string_view(text).substr(0, text.find(' '));
-    connection.closeStatus = verb == "over" || verb == "refused"
-                                 ? LWS_CLOSE_STATUS_NORMAL
-                                 : LWS_CLOSE_STATUS_POLICY_VIOLATION;
     connection.outgoing.push_back(std::move(text));
     if (connection.outgoing.size() > kMaxQueuedMessages) {
       // It reads nothing: its socket will not drain, so it goes without a goodbye.
@@ -202,16 +202,16 @@ struct WebSocketServer::State {
     lws_callback_on_writable(connection.wsi);
   }
 
-  void close(ConnectionId id, std::optional<lws_close_status> status = std::nullopt) {
+  void close(ConnectionId id, lws_close_status status, std::string reason = {}) {
     const auto found = connections.find(id);
     if (found == connections.end() || found->second.closing) {
       return;
     }
     Connection& connection = found->second;
     connection.closing = true;
-    if (status) {
-      connection.closeStatus = *status;
-    }
+    connection.closeStatus = status;
+    // A close frame holds at most 123 bytes of reason.
+    connection.closeReason = std::move(reason).substr(0, 123);
     lws_set_timeout(connection.wsi, PENDING_TIMEOUT_CLOSE_SEND, kCloseGraceSeconds);
     lws_callback_on_writable(connection.wsi);
   }
@@ -343,7 +343,10 @@ struct WebSocketServer::State {
       return 0;
     }
     if (connection.closing) {
-      lws_close_reason(wsi, connection.closeStatus, nullptr, 0);
+      std::string& reason = connection.closeReason;
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): bytes as the library takes them
+      lws_close_reason(wsi, connection.closeStatus,
+                       reinterpret_cast<unsigned char*>(reason.data()), reason.size());
       return -1;
     }
     return 0;

@@ -24,8 +24,8 @@ using testing_support::WebSocketClient;
 
 // Any digest will do, as long as both seats send the same one.
 const std::string kHello = "hello 1 " + std::string(64, 'a');
-// 200000 counting steps of 100 ns: a pass every 20 ms.
-const std::string kReady = "ready 200000";
+// 500000 counting steps of 100 ns: a pass every 50 ms.
+const std::string kReady = "ready 500000";
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -83,6 +83,8 @@ struct PlayingRoom {
   WebSocketClient seat1;
   WebSocketClient seat2;
   std::string code;
+  // The last pass each seat received.
+  std::array<int, 2> lastPass{};
 };
 
 testing::AssertionResult openRoom(std::uint16_t port, PlayingRoom& room) {
@@ -111,26 +113,39 @@ testing::AssertionResult openRoom(std::uint16_t port, PlayingRoom& room) {
   room.seat2.sendText(kReady);
   for (WebSocketClient* seat : {&room.seat1, &room.seat2}) {
     const auto start = seat->waitFor("start ");
-    if (!start || *start != "start 20000 1") {
+    if (!start || *start != "start 50000 1") {
       return testing::AssertionFailure() << "start got " << start.value_or("nothing");
     }
   }
   return testing::AssertionSuccess();
 }
 
-// The next `count` passes, in order from wherever the seat is.
-testing::AssertionResult receivesPasses(WebSocketClient& seat, int count) {
-  int last = 0;
-  for (int i = 0; i < count; ++i) {
-    const auto pass = seat.waitFor("pass ");
-    if (!pass) {
-      return testing::AssertionFailure() << "no pass after pass " << last;
+// Plays on as both games would: each seat takes its passes in order and answers each with its
+// state hash (the same on both seats), until both have `count` more passes or time is up.
+testing::AssertionResult playPasses(PlayingRoom& room, int count,
+                                    std::chrono::seconds limit = 10s) {
+  const std::array<int, 2> target{room.lastPass[0] + count, room.lastPass[1] + count};
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::array<WebSocketClient*, 2> seats{&room.seat1, &room.seat2};
+  while (room.lastPass[0] < target[0] || room.lastPass[1] < target[1]) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return testing::AssertionFailure()
+             << "passes " << room.lastPass[0] << " and " << room.lastPass[1] << " after "
+             << limit.count() << " s, not " << target[0] << " and " << target[1];
     }
-    const int number = std::stoi(pass->substr(5));
-    if (last != 0 && number != last + 1) {
-      return testing::AssertionFailure() << "pass " << number << " after pass " << last;
+    for (std::size_t seat = 0; seat < seats.size(); ++seat) {
+      const auto text = seats[seat]->readText(20ms);
+      if (!text || text->rfind("pass ", 0) != 0) {
+        continue;
+      }
+      const int number = std::stoi(text->substr(5));
+      if (number != room.lastPass[seat] + 1) {
+        return testing::AssertionFailure()
+               << "seat " << seat + 1 << ": pass " << number << " after " << room.lastPass[seat];
+      }
+      room.lastPass[seat] = number;
+      seats[seat]->sendText("hash " + std::to_string(number) + " 1 0000beef");
     }
-    last = number;
   }
   return testing::AssertionSuccess();
 }
@@ -217,8 +232,7 @@ TEST(ServerProgram, TwoSeatsGetTheRoomAndThePasses) {
   ASSERT_NE(port, 0) << server.errors();
   PlayingRoom room;
   ASSERT_TRUE(openRoom(port, room));
-  EXPECT_TRUE(receivesPasses(room.seat1, 5));
-  EXPECT_TRUE(receivesPasses(room.seat2, 5));
+  EXPECT_TRUE(playPasses(room, 5));
   EXPECT_EQ(server.stop(), 0);
   // Every line on standard error is one stamped event.
   const std::vector<std::string> lines = linesOf(server.errors());
@@ -263,8 +277,7 @@ TEST(ServerProgram, ABrokenMessageClosesOnlyItsConnection) {
     }
     EXPECT_EQ(intruder.waitForClose(), 1008) << breach.what;
     // The room next door plays on.
-    EXPECT_TRUE(receivesPasses(room.seat1, 2)) << breach.what;
-    EXPECT_TRUE(receivesPasses(room.seat2, 2)) << breach.what;
+    EXPECT_TRUE(playPasses(room, 2)) << breach.what;
   }
   EXPECT_EQ(server.stop(), 0) << server.errors();
 }
@@ -278,7 +291,7 @@ TEST(ServerProgram, SigtermEndsTheRoomsAndCompletesTheKeyLogs) {
     PlayingRoom room;
     ASSERT_TRUE(openRoom(port, room));
     room.seat1.sendText("key up");
-    ASSERT_TRUE(receivesPasses(room.seat1, 3));
+    ASSERT_TRUE(playPasses(room, 3));
     EXPECT_EQ(server.stop(signal), 0) << server.errors();
     // The seats are told before the connection goes.
     EXPECT_TRUE(room.seat1.waitFor("over ", 2s));

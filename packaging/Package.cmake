@@ -20,8 +20,9 @@ player costs a health point, and bonus items give health back.
 .
 Ten levels lead from one to the next; new levels are plain text files. The
 package also holds duomaze-check, which checks level files and plays them with
-scripted players, and duomaze-replay, which plays the game without a window from
-a key script and writes traces and screenshots.")
+scripted players, duomaze-replay, which plays the game without a window from
+a key script and writes traces and screenshots, and duomaze-server, which lets
+two players on two machines play one game.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

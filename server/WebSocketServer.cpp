@@ -1,0 +1,554 @@
+#include "WebSocketServer.h"
+
+#include <arpa/inet.h>
+#include <libwebsockets.h>
+#include <netinet/in.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "MessageAssembler.h"
+#include "fileio/SystemReason.h"
+#include "net/Lobby.h"
+#include "net/Protocol.h"
+
+namespace duomaze {
+
+namespace {
+
+// A client that reads nothing while passes keep coming is dropped before its queue costs
+// memory: this many unsent messages are well over a minute of passes at the fastest clock.
+constexpr std::size_t kMaxQueuedMessages = 8192;
+// How long a closing connection may take to receive what was sent to it before.
+constexpr int kCloseGraceSeconds = 5;
+// How long the last messages of a stopping server may take to go out.
+constexpr std::chrono::seconds kStopGrace{1};
+
+constexpr const char* kHttpProtocol = "http";
+constexpr const char* kSignalProtocol = "duomaze-signals";
+
+// The types the page needs that libwebsockets does not know, or names otherwise: browsers
+// compile WebAssembly as it streams in only when it comes as application/wasm.
+constexpr lws_protocol_vhost_options kAnyType{nullptr, nullptr, "*", "application/octet-stream"};
+constexpr lws_protocol_vhost_options kModuleType{&kAnyType, nullptr, ".mjs", "text/javascript"};
+constexpr lws_protocol_vhost_options kScriptType{&kModuleType, nullptr, ".js", "text/javascript"};
+constexpr lws_protocol_vhost_options kWasmType{&kScriptType, nullptr, ".wasm", "application/wasm"};
+
+std::chrono::microseconds microsecondsUntil(ServerTime when, ServerTime now) {
+  if (when <= now) {
+    return std::chrono::microseconds(0);
+  }
+  return std::chrono::ceil<std::chrono::microseconds>(when - now);
+}
+
+// Whether the bind libwebsockets will try can work, and if not, the system's reason: the library
+// itself only says that it failed.
+std::optional<std::string> listenProblem(const ListenAddress& address) {
+  const int family = address.ipv6 ? AF_INET6 : AF_INET;
+  const int probe = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) {
+    return systemReason(errno);
+  }
+  const int on = 1;
+  ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  int result = 0;
+  if (address.ipv6) {
+    ::setsockopt(probe, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+    sockaddr_in6 place{};
+    place.sin6_family = AF_INET6;
+    place.sin6_port = htons(address.port);
+    inet_pton(AF_INET6, address.host.c_str(), &place.sin6_addr);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own cast
+    result = ::bind(probe, reinterpret_cast<const sockaddr*>(&place), sizeof place);
+  } else {
+    sockaddr_in place{};
+    place.sin_family = AF_INET;
+    place.sin_port = htons(address.port);
+    inet_pton(AF_INET, address.host.c_str(), &place.sin_addr);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own cast
+    result = ::bind(probe, reinterpret_cast<const sockaddr*>(&place), sizeof place);
+  }
+  const int bindError = errno;
+  ::close(probe);
+  if (result != 0) {
+    return systemReason(bindError);
+  }
+  return std::nullopt;
+}
+
+// Plain HTTP: what no mount serves. No WebSocket opens here (no subprotocol, or another path).
+int httpCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::size_t length) {
+  switch (reason) {
+    case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION:
+      return 1;
+    case LWS_CALLBACK_HTTP:
+      if (lws_return_http_status(
+              wsi, HTTP_STATUS_NOT_FOUND,
+              "duomaze-server: games are played over a WebSocket at /play (subprotocol "
+              "duomaze.1); this server was started without --web, so it serves no page.") != 0) {
+        return -1;
+      }
+      return lws_http_transaction_completed(wsi) != 0 ? -1 : 0;
+    default:
+      return lws_callback_http_dummy(wsi, reason, user, in, length);
+  }
+}
+
+}  // namespace
+
+struct WebSocketServer::State {
+  struct Connection {
+    lws* wsi = nullptr;
+    MessageAssembler incoming{kMaxMessageBytes};
+    std::deque<std::string> outgoing;
+    bool closing = false;
+    // The status of the close that follows the queue: a policy violation for a connection
+    // that broke the protocol, a normal close after `over` or `refused`.
+    lws_close_status closeStatus = LWS_CLOSE_STATUS_NORMAL;
+    // What the close frame says why, for whoever reads it.
+    std::string closeReason;
+  };
+
+  // libwebsockets hands back the address of `sul`; the timer is found from it, which needs
+  // `sul` first in a standard-layout type.
+  struct RoomTimer {
+    lws_sorted_usec_list_t sul;
+    State* owner;
+    const std::string* room;
+    ServerTime when;
+  };
+  struct Wakeup {
+    lws_sorted_usec_list_t sul;
+  };
+
+  State(WebSocketServerSettings settingsIn, Lobby& lobbyIn, ServerLog logIn)
+      : settings(std::move(settingsIn)), lobby(lobbyIn), log(std::move(logIn)) {}
+
+  ~State() {
+    for (auto& [room, timer] : timers) {
+      lws_sul_cancel(&timer->sul);
+    }
+    lws_sul_cancel(&wakeup.sul);
+    if (context != nullptr) {
+      lws_context_destroy(context);
+    }
+    if (signals >= 0 && !signalsAdopted) {
+      ::close(signals);
+    }
+  }
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  State(State&&) = delete;
+  State& operator=(State&&) = delete;
+
+  static State& of(lws* wsi) {
+    return *static_cast<State*>(lws_context_user(lws_get_context(wsi)));
+  }
+
+  // What the lobby asked for and what it has to say, after each thing it was told.
+  void afterLobby() {
+    for (ServerAction& action : lobby.takeActions()) {
+      carryOut(action);
+    }
+    for (const std::string& line : lobby.takeLogLines()) {
+      log(line);
+    }
+  }
+
+  void carryOut(ServerAction& action) {
+    switch (action.kind) {
+      case ServerAction::Kind::Send:
+        send(action.connection, std::move(action.text));
+        break;
+      case ServerAction::Kind::Close:
+        close(action.connection,
+              action.breach ? LWS_CLOSE_STATUS_POLICY_VIOLATION : LWS_CLOSE_STATUS_NORMAL,
+              std::move(action.text));
+        break;
+      case ServerAction::Kind::Schedule:
+        schedule(action.room, action.when);
+        break;
+      case ServerAction::Kind::Cancel:
+        cancel(action.room);
+        break;
+    }
+  }
+
+  void send(ConnectionId id, std::string text) {
+    const auto found = connections.find(id);
+    if (found == connections.end() || found->second.closing) {
+      return;
+    }
+    Connection& connection = found->second;
+    connection.outgoing.push_back(std::move(text));
+    if (connection.outgoing.size() > kMaxQueuedMessages) {
+      // It reads nothing: its socket will not drain, so it goes without a goodbye.
+      connection.outgoing.clear();
+      connection.closing = true;
+      lws_set_timeout(connection.wsi, PENDING_TIMEOUT_CLOSE_SEND, LWS_TO_KILL_ASYNC);
+      return;
+    }
+    lws_callback_on_writable(connection.wsi);
+  }
+
+  void close(ConnectionId id, lws_close_status status, std::string reason = {}) {
+    const auto found = connections.find(id);
+    if (found == connections.end() || found->second.closing) {
+      return;
+    }
+    Connection& connection = found->second;
+    connection.closing = true;
+    connection.closeStatus = status;
+    // A close frame holds at most 123 bytes of reason.
+    connection.closeReason = std::move(reason).substr(0, 123);
+    lws_set_timeout(connection.wsi, PENDING_TIMEOUT_CLOSE_SEND, kCloseGraceSeconds);
+    lws_callback_on_writable(connection.wsi);
+  }
+
+  void schedule(const std::string& room, ServerTime when) {
+    auto found = timers.find(room);
+    if (found == timers.end()) {
+      found = timers.emplace(room, std::make_unique<RoomTimer>()).first;
+      found->second->owner = this;
+      found->second->room = &found->first;
+    }
+    found->second->when = when;
+    arm(*found->second);
+  }
+
+  // The microseconds left are counted from the absolute deadline each time, so that a late
+  // wake-up does not carry into the next pass.
+  void arm(RoomTimer& timer) {
+    const auto wait = microsecondsUntil(timer.when, ServerClock::now());
+    lws_sul_schedule(context, 0, &timer.sul, &State::roomTimerFired, wait.count());
+  }
+
+  void cancel(const std::string& room) {
+    const auto found = timers.find(room);
+    if (found == timers.end()) {
+      return;
+    }
+    lws_sul_cancel(&found->second->sul);
+    timers.erase(found);
+  }
+
+  static void roomTimerFired(lws_sorted_usec_list_t* sul) {
+    static_assert(std::is_standard_layout_v<RoomTimer>);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): sul is RoomTimer's first member
+    RoomTimer& timer = *reinterpret_cast<RoomTimer*>(sul);
+    State& state = *timer.owner;
+    const ServerTime now = ServerClock::now();
+    if (state.lobbyStopped) {
+      return;
+    }
+    if (now < timer.when) {
+      // The event loop counts in its own steps and may wake a little early.
+      state.arm(timer);
+      return;
+    }
+    // The lobby may cancel this very timer: what is needed of it is copied first.
+    const std::string room = *timer.room;
+    state.lobby.roomDue(room, now);
+    state.afterLobby();
+  }
+
+  static void wokenUp(lws_sorted_usec_list_t* /*sul*/) {}
+
+  int webSocketEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in,
+                     std::size_t length) {
+    auto* id = static_cast<ConnectionId*>(user);
+    switch (reason) {
+      case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION: {
+        std::array<char, 32> path{};
+        const int pathLength =
+            lws_hdr_copy(wsi, path.data(), static_cast<int>(path.size()), WSI_TOKEN_GET_URI);
+        const bool atPlay = pathLength > 0 && std::string_view(path.data()) == kWebSocketPath;
+        return atPlay && !lobbyStopped ? 0 : 1;
+      }
+      case LWS_CALLBACK_ESTABLISHED: {
+        if (lobbyStopped) {
+          return -1;
+        }
+        *id = ++lastConnection;
+        std::array<char, 64> peer{};
+        const char* address = lws_get_peer_simple(wsi, peer.data(), peer.size());
+        Connection& connection = connections[*id];
+        connection.wsi = wsi;
+        lobby.opened(*id, address != nullptr ? address : "", ServerClock::now());
+        afterLobby();
+        return 0;
+      }
+      case LWS_CALLBACK_RECEIVE: {
+        const auto found = connections.find(*id);
+        if (found == connections.end() || found->second.closing || lobbyStopped) {
+          return 0;
+        }
+        std::optional<IncomingMessage> message = found->second.incoming.add(
+            std::string_view(static_cast<const char*>(in), length), lws_frame_is_binary(wsi) != 0,
+            lws_is_final_fragment(wsi) != 0);
+        if (message) {
+          lobby.received(*id, message->text, message->binary, ServerClock::now());
+          afterLobby();
+        }
+        return 0;
+      }
+      case LWS_CALLBACK_SERVER_WRITEABLE:
+        return writeNext(wsi, *id);
+      case LWS_CALLBACK_CLOSED: {
+        if (*id == 0) {
+          return 0;
+        }
+        connections.erase(*id);
+        if (!lobbyStopped) {
+          lobby.closed(*id, ServerClock::now());
+          afterLobby();
+        }
+        return 0;
+      }
+      default:
+        return 0;
+    }
+  }
+
+  // One message of the queue a time, as libwebsockets asks; then the close, if one is due.
+  int writeNext(lws* wsi, ConnectionId id) {
+    const auto found = connections.find(id);
+    if (found == connections.end()) {
+      return -1;
+    }
+    Connection& connection = found->second;
+    if (!connection.outgoing.empty()) {
+      const std::string text = std::move(connection.outgoing.front());
+      connection.outgoing.pop_front();
+      std::vector<unsigned char> frame(LWS_PRE + text.size());
+      std::copy(text.begin(), text.end(), frame.begin() + LWS_PRE);
+      const int written = lws_write(wsi, frame.data() + LWS_PRE, text.size(), LWS_WRITE_TEXT);
+      if (written < static_cast<int>(text.size())) {
+        return -1;
+      }
+      if (!connection.outgoing.empty() || connection.closing) {
+        lws_callback_on_writable(wsi);
+      }
+      return 0;
+    }
+    if (connection.closing) {
+      std::string& reason = connection.closeReason;
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): bytes as the library takes them
+      lws_close_reason(wsi, connection.closeStatus,
+                       reinterpret_cast<unsigned char*>(reason.data()), reason.size());
+      return -1;
+    }
+    return 0;
+  }
+
+  int signalEvent(lws_callback_reasons reason) {
+    switch (reason) {
+      case LWS_CALLBACK_RAW_RX_FILE: {
+        signalfd_siginfo received{};
+        if (::read(signals, &received, sizeof received) == static_cast<ssize_t>(sizeof received)) {
+          stopRequested = true;
+        }
+        return 0;
+      }
+      // Nobody opens this protocol from outside.
+      case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION:
+        return 1;
+      case LWS_CALLBACK_ESTABLISHED:
+        return -1;
+      default:
+        return 0;
+    }
+  }
+
+  static int webSocketCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in,
+                               std::size_t length) {
+    return wsi == nullptr ? 0 : of(wsi).webSocketEvent(wsi, reason, user, in, length);
+  }
+
+  static int signalCallback(lws* wsi, lws_callback_reasons reason, void* /*user*/, void* /*in*/,
+                            std::size_t /*length*/) {
+    return wsi == nullptr ? 0 : of(wsi).signalEvent(reason);
+  }
+
+  std::optional<std::uint16_t> listen(std::string* why);
+  void run();
+
+  WebSocketServerSettings settings;
+  Lobby& lobby;
+  ServerLog log;
+  std::string webFolder;
+  lws_http_mount mount{};
+  std::array<lws_protocols, 4> protocols{};
+  lws_context* context = nullptr;
+  lws_vhost* vhost = nullptr;
+  int signals = -1;
+  bool signalsAdopted = false;
+  bool stopRequested = false;
+  bool lobbyStopped = false;
+  ConnectionId lastConnection = 0;
+  std::unordered_map<ConnectionId, Connection> connections;
+  std::map<std::string, std::unique_ptr<RoomTimer>> timers;
+  Wakeup wakeup{};
+};
+
+std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
+  const std::string where = urlAuthority(settings.listen, settings.listen.port);
+  const auto failed = [&](const std::string& text) -> std::optional<std::uint16_t> {
+    if (why != nullptr) {
+      *why = text;
+    }
+    return std::nullopt;
+  };
+
+  // The end signals arrive as a descriptor the event loop watches: nothing runs inside a signal
+  // handler, and a signal that comes while the loop is busy waits for it.
+  sigset_t endSignals;
+  sigemptyset(&endSignals);
+  sigaddset(&endSignals, SIGTERM);
+  sigaddset(&endSignals, SIGINT);
+  if (sigprocmask(SIG_BLOCK, &endSignals, nullptr) != 0) {
+    return failed("cannot take over SIGTERM and SIGINT: " + systemReason(errno));
+  }
+  signals = signalfd(-1, &endSignals, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (signals < 0) {
+    return failed("cannot take over SIGTERM and SIGINT: " + systemReason(errno));
+  }
+  // A peer gone mid-write is an error return, not the end of the server.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  if (const auto problem = listenProblem(settings.listen)) {
+    return failed("cannot listen on " + where + ": " + *problem);
+  }
+
+  // Its messages would not be one line per room event; what matters it reports through calls.
+  lws_set_log_level(0, nullptr);
+
+  protocols[0] = {kHttpProtocol, httpCallback, 0, 0, 0, nullptr, 0};
+  protocols[1] = {kWebSocketSubprotocol.data(),
+                  &State::webSocketCallback,
+                  sizeof(ConnectionId),
+                  kMaxMessageBytes + 1,
+                  0,
+                  nullptr,
+                  0};
+  protocols[2] = {kSignalProtocol, &State::signalCallback, 0, 0, 0, nullptr, 0};
+  protocols[3] = {nullptr, nullptr, 0, 0, 0, nullptr, 0};
+
+  lws_context_creation_info info{};
+  info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS;
+  if (settings.tlsCert) {
+    info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
+  }
+  info.user = this;
+  info.server_string = "duomaze-server";
+  context = lws_create_context(&info);
+  if (context == nullptr) {
+    return failed("cannot start the WebSocket library");
+  }
+
+  info.vhost_name = "duomaze";
+  info.protocols = protocols.data();
+  info.port = settings.listen.port;
+  info.iface = settings.listen.host.c_str();
+  info.options |= LWS_SERVER_OPTION_FAIL_UPON_UNABLE_TO_BIND;
+  if (settings.listen.ipv6) {
+    info.options |= LWS_SERVER_OPTION_IPV6_V6ONLY_MODIFY | LWS_SERVER_OPTION_IPV6_V6ONLY_VALUE;
+  } else {
+    info.options |= LWS_SERVER_OPTION_DISABLE_IPV6;
+  }
+  // Plain HTTP/1.1 under TLS too: the games' socket is an ordinary WebSocket upgrade.
+  info.alpn = "http/1.1";
+  const std::string cert = settings.tlsCert ? settings.tlsCert->string() : "";
+  const std::string key = settings.tlsKey ? settings.tlsKey->string() : "";
+  if (settings.tlsCert) {
+    info.ssl_cert_filepath = cert.c_str();
+    info.ssl_private_key_filepath = key.c_str();
+  }
+  if (settings.web) {
+    webFolder = settings.web->string();
+    mount.mountpoint = "/";
+    mount.mountpoint_len = 1;
+    mount.origin = webFolder.c_str();
+    mount.def = "index.html";
+    mount.origin_protocol = LWSMPRO_FILE;
+    mount.extra_mimetypes = &kWasmType;
+    info.mounts = &mount;
+  }
+  vhost = lws_create_vhost(context, &info);
+  if (vhost == nullptr) {
+    return failed("cannot listen on " + where +
+                  (settings.tlsCert ? ": the TLS certificate or key was not accepted" : ""));
+  }
+
+  lws_sock_file_fd_type descriptor{};
+  descriptor.filefd = signals;
+  if (lws_adopt_descriptor_vhost(vhost, LWS_ADOPT_RAW_FILE_DESC, descriptor, kSignalProtocol,
+                                 nullptr) == nullptr) {
+    return failed("cannot watch for SIGTERM and SIGINT");
+  }
+  signalsAdopted = true;
+  const int port = lws_get_vhost_listen_port(vhost);
+  if (port <= 0 || port > 65535) {
+    return failed("cannot listen on " + where);
+  }
+  return static_cast<std::uint16_t>(port);
+}
+
+void WebSocketServer::State::run() {
+  while (!stopRequested) {
+    if (lws_service(context, 0) < 0) {
+      break;
+    }
+  }
+  lobby.stop(ServerClock::now());
+  afterLobby();
+  lobbyStopped = true;
+  for (auto& [room, timer] : timers) {
+    lws_sul_cancel(&timer->sul);
+  }
+  timers.clear();
+  // Whoever the lobby did not say goodbye to goes too.
+  std::vector<ConnectionId> open;
+  for (const auto& [id, connection] : connections) {
+    open.push_back(id);
+  }
+  for (const ConnectionId id : open) {
+    close(id, LWS_CLOSE_STATUS_GOINGAWAY);
+  }
+  const ServerTime deadline = ServerClock::now() + kStopGrace;
+  while (!connections.empty() && ServerClock::now() < deadline) {
+    // Wakes the loop at the deadline should nothing else happen before.
+    lws_sul_schedule(
+        context, 0, &wakeup.sul, &State::wokenUp,
+        std::max<lws_usec_t>(1000, microsecondsUntil(deadline, ServerClock::now()).count()));
+    if (lws_service(context, 0) < 0) {
+      break;
+    }
+  }
+}
+
+WebSocketServer::WebSocketServer(WebSocketServerSettings settings, Lobby& lobby, ServerLog log)
+    : state_(std::make_unique<State>(std::move(settings), lobby, std::move(log))) {}
+
+WebSocketServer::~WebSocketServer() = default;
+
+std::optional<std::uint16_t> WebSocketServer::listen(std::string* why) {
+  return state_->listen(why);
+}
+
+void WebSocketServer::run() {
+  state_->run();
+}
+
+}  // namespace duomaze

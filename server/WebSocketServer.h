@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ListenAddress.h"
+
+namespace duomaze {
+
+class Lobby;
+
+struct WebSocketServerSettings {
+  ListenAddress listen;
+  // Files served at every path but the games' (the page).
+  std::optional<std::filesystem::path> web;
+  // Both or neither: TLS on the listening port.
+  std::optional<std::filesystem::path> tlsCert;
+  std::optional<std::filesystem::path> tlsKey;
+};
+
+// One line for the operator, without its line end.
+using ServerLog = std::function<void(std::string_view line)>;
+
+// The lobby's transport: one thread, one libwebsockets context. It feeds the lobby each
+// WebSocket connection's opening, messages and closing at the path and subprotocol of the
+// protocol, with the steady clock's time, and carries out what the lobby asks: messages,
+// closes and one timer per room aimed at its absolute deadline. It serves the files of the
+// web folder on the same port, and ends on SIGTERM or SIGINT.
+class WebSocketServer {
+ public:
+  WebSocketServer(WebSocketServerSettings settings, Lobby& lobby, ServerLog log);
+  ~WebSocketServer();
+  WebSocketServer(const WebSocketServer&) = delete;
+  WebSocketServer& operator=(const WebSocketServer&) = delete;
+  WebSocketServer(WebSocketServer&&) = delete;
+  WebSocketServer& operator=(WebSocketServer&&) = delete;
+
+  // Takes SIGTERM and SIGINT over from their default and opens the listening socket. The port
+  // it listens on, or nullopt with `why` in one line.
+  [[nodiscard]] std::optional<std::uint16_t> listen(std::string* why);
+  // Serves until SIGTERM or SIGINT; then stops the lobby, lets its last messages go out (for a
+  // second at most) and returns.
+  void run();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace duomaze

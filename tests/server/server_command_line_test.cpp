@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "EventLog.h"
+#include "ServerCommandLine.h"
+#include "support/TempFolder.h"
+
+namespace duomaze {
+namespace {
+
+using testing_support::TempFolder;
+
+ParsedServerCommandLine parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "duomaze-server");
+  std::vector<const char*> argv;
+  argv.reserve(words.size());
+  for (const std::string& word : words) {
+    argv.push_back(word.c_str());
+  }
+  return parseServerCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(ServerCommandLine, DefaultsToLoopbackPort8080) {
+  const auto parsed = parse({});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(parsed.options->listen, (ListenAddress{"127.0.0.1", false, 8080}));
+  EXPECT_FALSE(parsed.options->web);
+  EXPECT_FALSE(parsed.options->recordDir);
+  EXPECT_FALSE(parsed.options->tlsCert);
+}
+
+TEST(ServerCommandLine, TakesEveryOption) {
+  const TempFolder folder;
+  const auto cert = folder.write("cert.pem", "c");
+  const auto key = folder.write("key.pem", "k");
+  const auto parsed =
+      parse({"--listen", "[::1]:0", "--web", folder.path().string(), "--record-dir",
+             folder.path().string(), "--tls-cert", cert.string(), "--tls-key", key.string()});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(parsed.options->listen, (ListenAddress{"::1", true, 0}));
+  EXPECT_EQ(parsed.options->web, folder.path());
+  EXPECT_EQ(parsed.options->recordDir, folder.path());
+  EXPECT_EQ(parsed.options->tlsCert, cert);
+  EXPECT_EQ(parsed.options->tlsKey, key);
+}
+
+TEST(ServerCommandLine, WhatIsWrongIsOneLine) {
+  const TempFolder folder;
+  const std::string cert = folder.write("cert.pem", "c").string();
+  const std::string missing = (folder.path() / "missing").string();
+  const std::vector<std::vector<std::string>> cases = {
+      {"--listen", "8080"},   {"--listen", "example.org:80"},
+      {"--web", missing},     {"--record-dir", missing},
+      {"--record-dir", cert}, {"--tls-cert", cert},
+      {"--tls-key", cert},    {"--tls-cert", missing, "--tls-key", cert},
+      {"--port", "80"},       {"extra"},
+  };
+  for (const auto& words : cases) {
+    const auto parsed = parse(words);
+    EXPECT_FALSE(parsed.options) << words[0];
+    EXPECT_FALSE(parsed.error.empty()) << words[0];
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+  }
+}
+
+TEST(ServerCommandLine, HelpAndVersion) {
+  const auto help = parse({"--help"});
+  EXPECT_FALSE(help.options);
+  for (const char* option : {"--listen", "--web", "--record-dir", "--tls-cert", "--tls-key"}) {
+    EXPECT_NE(help.printText.find(option), std::string::npos) << option;
+  }
+  const auto version = parse({"--version"});
+  EXPECT_TRUE(std::regex_match(version.printText, std::regex("duomaze-server [0-9.]+\n")))
+      << version.printText;
+}
+
+TEST(EventLog, LinesStartWithTheUtcTimeToTheMillisecond) {
+  const std::chrono::system_clock::time_point when{std::chrono::milliseconds(1700000000123)};
+  EXPECT_EQ(timestampedLine(when, "room ABCD-EFGH created"),
+            "2023-11-14T22:13:20.123Z room ABCD-EFGH created");
+  EXPECT_EQ(timestampedLine(std::chrono::system_clock::time_point{}, "x"),
+            "1970-01-01T00:00:00.000Z x");
+}
+
+}  // namespace
+}  // namespace duomaze

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <string>
+#include <variant>
 
 #include "game/RunGame.h"
 #include "input/KeyBindings.h"
@@ -60,6 +61,22 @@ void addAppOptions(CLI::App& app, AppOptions& options) {
                "print the keys in force in the format of keys.conf, and end");
 }
 
+namespace {
+
+// The online options, checked together once the command line is parsed.
+void addSeatOptions(CLI::App& app, SeatArguments& seat) {
+  app.add_option("--server", seat.server,
+                 "play online on this server (ws://HOST:PORT/, wss://..., or the page's "
+                 "http(s):// address), with --create or --join")
+      ->type_name("URL");
+  app.add_flag("--create", seat.create,
+               "with --server: create a room and play player 1; the screen shows its code");
+  app.add_option("--join", seat.join, "with --server: join the room CODE and play player 2")
+      ->type_name("CODE");
+}
+
+}  // namespace
+
 ParsedAppCommandLine parseAppCommandLine(int argc, const char* const* argv) {
   CLI::App app{"duomaze: a two-player maze game for one keyboard."};
   app.name("duomaze");
@@ -68,6 +85,8 @@ ParsedAppCommandLine parseAppCommandLine(int argc, const char* const* argv) {
              describeGameFolderSearch(standardGameFolderPlaces(std::nullopt)));
   AppOptions options;
   addAppOptions(app, options);
+  SeatArguments seat;
+  addSeatOptions(app, seat);
   ParsedAppCommandLine parsed;
   try {
     app.parse(argc, argv);
@@ -82,6 +101,16 @@ ParsedAppCommandLine parseAppCommandLine(int argc, const char* const* argv) {
     std::replace(what.begin(), what.end(), '\n', ' ');
     parsed.error = what + " (duomaze --help lists the options)";
     return parsed;
+  }
+  seat.speedGiven = options.speed.has_value();
+  seat.levelGiven = options.level.has_value();
+  const auto request = parseSeatRequest(seat);
+  if (const auto* error = std::get_if<std::string>(&request)) {
+    parsed.error = *error + " (duomaze --help lists the options)";
+    return parsed;
+  }
+  if (const auto* online = std::get_if<SeatRequest>(&request)) {
+    options.online = *online;
   }
   parsed.options = std::move(options);
   return parsed;

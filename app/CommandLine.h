@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "transport/SeatRequest.h"
+
 namespace CLI {
 class App;
 }  // namespace CLI
@@ -30,6 +32,8 @@ struct AppOptions {
   std::string pauseKey = "Pause";
   // Print the keys in force in keys.conf's format instead of playing.
   bool printKeys = false;
+  // --server with --create or --join: one seat of an online room.
+  std::optional<SeatRequest> online;
 };
 
 // Declares every option of duomaze on `app`, writing into `options`.

@@ -86,3 +86,49 @@ TEST(CommandLine, AnUnusableOptionGivesOneLineNamingItAndPointingToHelp) {
 
 }  // namespace
 }  // namespace duomaze
+
+namespace duomaze {
+namespace {
+
+TEST(CommandLine, OnlineSeatsTakeAServerAndCreateOrACodeInEitherForm) {
+  const ParsedAppCommandLine created =
+      testing_support::parseApp({"--server", "https://example.org", "--create", "--speed", "5"});
+  ASSERT_TRUE(created.options) << created.error;
+  ASSERT_TRUE(created.options->online);
+  EXPECT_TRUE(created.options->online->create);
+  EXPECT_EQ(created.options->online->server,
+            (ServerUrl{.tls = true, .host = "example.org", .port = 443, .path = "/play"}));
+  for (const char* typed : {"ABCD-EFGH", "abcdefgh", "abcd-EFGH"}) {
+    const ParsedAppCommandLine joined =
+        testing_support::parseApp({"--server", "ws://[::1]:7000", "--join", typed});
+    ASSERT_TRUE(joined.options) << typed << ": " << joined.error;
+    ASSERT_TRUE(joined.options->online);
+    EXPECT_FALSE(joined.options->online->create);
+    EXPECT_EQ(joined.options->online->roomCode, "ABCDEFGH") << typed;
+  }
+  EXPECT_FALSE(testing_support::parseApp({}).options->online);
+}
+
+TEST(CommandLine, OnlineOptionsThatDoNotFitAreOneLine) {
+  const std::vector<std::pair<std::vector<std::string>, const char*>> cases{
+      {{"--create"}, "need --server"},
+      {{"--join", "ABCD-EFGH"}, "need --server"},
+      {{"--server", "ws://h:1"}, "one of --create and --join"},
+      {{"--server", "ws://h:1", "--create", "--join", "ABCD-EFGH"}, "one of --create and --join"},
+      {{"--server", "h:1", "--create"}, "expected ws://"},
+      {{"--server", "ws://h:0", "--create"}, "from 1 to 65535"},
+      {{"--server", "ws://h:1", "--join", "ABCD-EFG"}, "a room code is 8 characters"},
+      {{"--server", "ws://h:1", "--join", "0BCD-EFGH"}, "a room code is 8 characters"},
+      {{"--server", "ws://h:1", "--join", "ABCD-EFGH", "--speed", "1"}, "creator types"},
+      {{"--server", "ws://h:1", "--create", "--level", "lvl01.dat"}, "first level"},
+  };
+  for (const auto& [arguments, says] : cases) {
+    const ParsedAppCommandLine parsed = testing_support::parseApp(arguments);
+    EXPECT_FALSE(parsed.options) << says;
+    EXPECT_NE(parsed.error.find(says), std::string::npos) << parsed.error;
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+  }
+}
+
+}  // namespace
+}  // namespace duomaze

@@ -30,7 +30,7 @@ class EndWatcher final : public GameObserver {
 }  // namespace
 
 struct OnlineSeat::Parts {
-  Parts(const OnlinePlay& play, HeadlessHost& headless, const std::filesystem::path& gameFolder)
+  Parts(const SeatRequest& play, HeadlessHost& headless, const std::filesystem::path& gameFolder)
       : transport(play.server),
         client(OnlineSettings{.create = play.create,
                               .roomCode = play.roomCode,
@@ -46,7 +46,7 @@ struct OnlineSeat::Parts {
   std::optional<ObserverGroup> group;
 };
 
-OnlineSeat::OnlineSeat(const OnlinePlay& play, HeadlessHost& headless,
+OnlineSeat::OnlineSeat(const SeatRequest& play, HeadlessHost& headless,
                        const std::filesystem::path& gameFolder)
     : parts_(std::make_unique<Parts>(play, headless, gameFolder)) {
   parts_->transport.start(eventsFor(parts_->client));

@@ -19,7 +19,7 @@ namespace duomaze {
 // the keyboard buffer.
 class OnlineSeat {
  public:
-  OnlineSeat(const OnlinePlay& play, HeadlessHost& headless,
+  OnlineSeat(const SeatRequest& play, HeadlessHost& headless,
              const std::filesystem::path& gameFolder);
   ~OnlineSeat();
   OnlineSeat(const OnlineSeat&) = delete;

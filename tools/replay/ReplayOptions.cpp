@@ -7,7 +7,7 @@
 #include "fileio/ReadInputFile.h"
 #include "install/GameFolder.h"
 #ifdef DUOMAZE_ONLINE
-#include "replay/OnlineOptions.h"
+#include "transport/SeatRequest.h"
 #endif
 
 namespace duomaze {
@@ -59,8 +59,13 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
   app.add_option("--shot", shots, "PASS=FILE.png: the screen at the end of pass PASS");
   app.add_option("--final-shot", finalShot, "FILE.png: the screen before the program end");
 #ifdef DUOMAZE_ONLINE
-  OnlineArguments online;
-  addOnlineOptions(app, online);
+  SeatArguments online;
+  app.add_option("--server", online.server,
+                 "play one seat of an online room on this server (ws://HOST:PORT/, wss://...)");
+  app.add_flag("--create", online.create,
+               "with --server: create a room as player 1 and write 'room CODE' on standard "
+               "error");
+  app.add_option("--join", online.join, "with --server: join the room CODE as player 2");
 #endif
 
   ParsedCommandLine parsed;
@@ -74,13 +79,15 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
     return parsed;
   }
 #ifdef DUOMAZE_ONLINE
-  const auto onlinePlay = parseOnline(online, speedOption->count() > 0, levelOption->count() > 0);
-  if (const auto* error = std::get_if<std::string>(&onlinePlay)) {
+  online.speedGiven = speedOption->count() > 0;
+  online.levelGiven = levelOption->count() > 0;
+  const auto seat = parseSeatRequest(online);
+  if (const auto* error = std::get_if<std::string>(&seat)) {
     parsed.error = *error;
     return parsed;
   }
-  if (const auto* play = std::get_if<OnlinePlay>(&onlinePlay)) {
-    options.online = *play;
+  if (const auto* request = std::get_if<SeatRequest>(&seat)) {
+    options.online = *request;
   }
 #endif
   if (!keysFile.empty()) {

@@ -8,21 +8,13 @@
 
 #include "game/RunGame.h"
 #include "record/KeyScript.h"
-#include "transport/ServerUrl.h"
+#include "transport/SeatRequest.h"
 
 namespace duomaze {
 
 struct ScheduledShot {
   int pass = 0;  // 0: right after the first level is drawn
   std::filesystem::path file;
-};
-
-// --server with --create or --join: the run is one seat of an online room.
-struct OnlinePlay {
-  ServerUrl server;
-  bool create = true;
-  // With --join: the 8 characters of the code, in capitals.
-  std::string roomCode;
 };
 
 struct ReplayOptions {
@@ -40,7 +32,7 @@ struct ReplayOptions {
   std::optional<std::filesystem::path> finalShot;
   // Presses of the key script go to the room's server instead of the keyboard buffer; the
   // presses the server filed come back into it.
-  std::optional<OnlinePlay> online;
+  std::optional<SeatRequest> online;
 };
 
 // What the command line asks for: options to run, a text to print and exit 0 with (--help),

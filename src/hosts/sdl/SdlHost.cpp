@@ -59,6 +59,8 @@ class WindowHost final : public SdlHost {
   [[nodiscard]] const std::vector<std::string>& typedLines() const override { return typedLines_; }
   [[nodiscard]] std::optional<std::string> speedTaken() const override { return speedTaken_; }
   void levelStarted(std::string_view levelFile) override { setRestingTitle(levelTitle(levelFile)); }
+  void showStatus(std::string_view utf8) override;
+  void nameSession(std::string_view utf8) override;
   [[nodiscard]] bool playAgainAsked() const override { return playAgain_; }
 
  private:
@@ -75,6 +77,8 @@ class WindowHost final : public SdlHost {
   void setPlaying(bool playing);
   // The title the window shows when no notice is on: what it is doing.
   void setRestingTitle(std::string title);
+  // Every title the window shows, with the session's words in it.
+  void setWindowTitle(const std::string& title);
   // Shows a notice in the title for a while.
   void showNotice(const std::string& title, PacingClock::duration lasting);
   // Between passes: while the pause key or the loss of the keyboard asked for a pause, holds the
@@ -108,6 +112,10 @@ class WindowHost final : public SdlHost {
   std::string restingTitle_ = kTitle;
   std::optional<std::string> speedTaken_;
   bool playAgain_ = false;
+  // The line about the session (code page 437) that the window shows over the picture.
+  std::string status_;
+  // What the titles say about the session, after the program's name.
+  std::string session_;
 };
 
 WindowHost::WindowHost(SdlHostOptions options)
@@ -174,11 +182,11 @@ WindowEvents WindowHost::tick(KeySink* keys) {
     throw CloseRequested{};
   }
   const PacingClock::time_point now = PacingClock::now();
-  if (playing_ && keys != nullptr && events.pauseRequested) {
+  if (playing_ && keys != nullptr && events.pauseRequested && options_.pauseAllowed) {
     pauseAsked_ = true;
     focusLostAt_.reset();
   } else if (playing_ && keys != nullptr && events.focusLost && !events.focusGained &&
-             !pauseAsked_) {
+             !pauseAsked_ && options_.pauseAllowed) {
     pauseAsked_ = true;
     focusLostAt_ = now;
   } else if (events.focusGained && focusLostAt_ && now - *focusLostAt_ < kFocusFlicker) {
@@ -190,7 +198,7 @@ WindowEvents WindowHost::tick(KeySink* keys) {
     takeScreenshot();
   }
   if (titleReset_ && now >= *titleReset_) {
-    window_->setTitle(restingTitle_);
+    setWindowTitle(restingTitle_);
     titleReset_.reset();
   }
   if (presents_.due(now, framePending())) {
@@ -210,7 +218,7 @@ PacingClock::duration WindowHost::holdWhilePaused() {
   }
   const PacingClock::time_point start = PacingClock::now();
   window_->setBanner(kPausedBanner);
-  window_->setTitle(kTitle + " - paused");
+  setWindowTitle(kTitle + " - paused");
   presentNow();
   for (;;) {
     const WindowEvents events = tick(nullptr);
@@ -223,8 +231,8 @@ PacingClock::duration WindowHost::holdWhilePaused() {
   // The text the resuming key types, should it come late, is not the game's either.
   window_->dropWaitingKeys();
   pauseAsked_ = false;
-  window_->setBanner({});
-  window_->setTitle(restingTitle_);
+  window_->setBanner(status_);
+  setWindowTitle(restingTitle_);
   presentNow();
   return PacingClock::now() - start;
 }
@@ -275,12 +283,31 @@ void WindowHost::takeScreenshot() {
 void WindowHost::setRestingTitle(std::string title) {
   restingTitle_ = std::move(title);
   if (window_ && !titleReset_) {
-    window_->setTitle(restingTitle_);
+    setWindowTitle(restingTitle_);
+  }
+}
+
+void WindowHost::setWindowTitle(const std::string& title) {
+  window_->setTitle(sessionTitle(title, session_));
+}
+
+void WindowHost::showStatus(std::string_view utf8) {
+  status_ = utf8ToCp437(utf8, '?');
+  if (window_ && !closed_) {
+    window_->setBanner(status_);
+    presentNow();
+  }
+}
+
+void WindowHost::nameSession(std::string_view utf8) {
+  session_ = utf8;
+  if (window_ && !titleReset_) {
+    setWindowTitle(restingTitle_);
   }
 }
 
 void WindowHost::showNotice(const std::string& title, PacingClock::duration lasting) {
-  window_->setTitle(title);
+  setWindowTitle(title);
   titleReset_ = PacingClock::now() + lasting;
 }
 

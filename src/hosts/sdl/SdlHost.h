@@ -43,6 +43,9 @@ struct SdlHostOptions {
   bool offerPlayAgain = false;
   // The picture only at whole multiples of its size, instead of filling the window.
   bool integerScale = false;
+  // The pause key and the loss of the keyboard hold the game between passes. Not in an online
+  // game, whose pass clock is the server's: see app/OnlinePlay.cpp.
+  bool pauseAllowed = true;
 };
 
 // The desktop host: one window for the text screen and the graphics modes (or the terminal
@@ -57,6 +60,9 @@ class SdlHost : public Host {
   [[nodiscard]] virtual std::optional<std::string> speedTaken() const = 0;
   // A level began from the named file (UTF-8): the title says which.
   virtual void levelStarted(std::string_view levelFile) = 0;
+  // Words about the session around the game (UTF-8) that every title carries after the
+  // program's name from now on: an online room and the seat.
+  virtual void nameSession(std::string_view utf8) = 0;
   // Enter ended the closing screen, which offered a new game: the program runs again in the
   // same window, from the prompt.
   [[nodiscard]] virtual bool playAgainAsked() const = 0;

@@ -48,4 +48,20 @@ std::string noticeTitle(std::string_view first, std::size_t more) {
   return title;
 }
 
+std::string sessionTitle(std::string_view title, std::string_view session) {
+  if (session.empty()) {
+    return std::string(title);
+  }
+  std::string titled(kWindowTitle);
+  titled += " - ";
+  titled += session;
+  if (title.starts_with(kWindowTitle)) {
+    titled += title.substr(kWindowTitle.size());
+  } else if (!title.empty()) {
+    titled += " - ";
+    titled += title;
+  }
+  return titled;
+}
+
 }  // namespace duomaze

@@ -20,6 +20,10 @@ inline constexpr std::string_view kPlayAgainTitle =
 // level 3), else the file's name (UTF-8).
 [[nodiscard]] std::string levelTitle(std::string_view levelFile);
 
+// A title with the words of the session around the game (an online room and the seat) after the
+// program's name: "duomaze - room ABCD-EFGH - player 1 - level 2". Unchanged without words.
+[[nodiscard]] std::string sessionTitle(std::string_view title, std::string_view session);
+
 // A notice shown in the title for a while: the first of `lines`, and how many more there are.
 [[nodiscard]] std::string noticeTitle(std::string_view first, std::size_t more);
 

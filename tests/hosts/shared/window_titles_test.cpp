@@ -27,5 +27,16 @@ TEST(WindowTitles, NoticeCountsTheLinesItLeavesOut) {
             "duomaze - keys.conf:3: x (and 2 more on standard error)");
 }
 
+TEST(WindowTitles, TheSessionFollowsTheProgramsNameInEveryTitle) {
+  const std::string room = "room ABCD-EFGH - player 2";
+  EXPECT_EQ(sessionTitle("duomaze", room), "duomaze - room ABCD-EFGH - player 2");
+  EXPECT_EQ(sessionTitle(levelTitle("lvl02.dat"), room),
+            "duomaze - room ABCD-EFGH - player 2 - level 2");
+  EXPECT_EQ(sessionTitle("duomaze - paused", room), "duomaze - room ABCD-EFGH - player 2 - paused");
+  EXPECT_EQ(sessionTitle("something else", room),
+            "duomaze - room ABCD-EFGH - player 2 - something else");
+  EXPECT_EQ(sessionTitle("duomaze - level 3", ""), "duomaze - level 3");
+}
+
 }  // namespace
 }  // namespace duomaze

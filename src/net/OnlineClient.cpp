@@ -5,8 +5,8 @@
 #include <limits>
 #include <map>
 
-#include "input/KeyTable.h"
 #include "net/Protocol.h"
+#include "net/SeatFilter.h"
 #include "record/KeyScript.h"
 
 namespace duomaze {
@@ -49,15 +49,6 @@ std::string hex8(std::uint32_t value) {
     value >>= 4U;
   }
   return text;
-}
-
-bool seatMayGive(int seat, std::string_view keyString) {
-  if (keyString == kGiveUpKey) {
-    return true;
-  }
-  return std::any_of(kKeyTable.begin(), kKeyTable.end(), [&](const KeyStep& step) {
-    return step.player == seat - 1 && step.keyString == keyString;
-  });
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -116,6 +107,8 @@ struct OnlineClient::State {
   int hashSentThrough = 0;
   std::deque<PassHash> hashes;
   std::optional<Message> endMessage;
+  int endPasses = 0;
+  bool endSent = false;
 
   TimePoint now() const { return settings.clock->now(); }
 
@@ -236,6 +229,7 @@ struct OnlineClient::State {
   void sendEnd() {
     if (endMessage && seated && base.started) {
       send(*endMessage);
+      endSent = true;
     }
   }
 
@@ -288,7 +282,12 @@ struct OnlineClient::State {
     hashFrom = static_cast<int>(*from);
     hashSentThrough = hashFrom - 1;
     sendHashes();
-    sendEnd();
+    // The server takes one end a seat. It asks again for hashes up to the last pass only when
+    // it has not heard the end, which follows them; otherwise it got the end with them, or
+    // missed that alone, which cannot be told apart: the end is not sent twice.
+    if (endMessage && (!endSent || hashFrom <= endPasses)) {
+      sendEnd();
+    }
   }
 
   void passArrived(const Message& message) {
@@ -518,8 +517,9 @@ bool OnlineClient::press(std::string_view keyString) {
   if (!state.seated || !state.base.ended.empty()) {
     return false;
   }
+  // A joiner is not told whether the room takes any key: it gives its own seat's.
   const bool anyKey = state.settings.create && state.settings.oneKeyboard;
-  if (!anyKey && !seatMayGive(state.base.seat, keyString)) {
+  if (!seatMayGive(state.base.seat, keyString, anyKey)) {
     return false;
   }
   const std::string name = keyNameOf(keyString);
@@ -548,6 +548,7 @@ void OnlineClient::gameEnded(int passes, int levels, std::string_view how,
                              std::string_view traceDigest) {
   State& state = *state_;
   const std::lock_guard lock(state.mutex);
+  state.endPasses = passes;
   state.endMessage = Message{"end",
                              {std::to_string(passes), std::to_string(levels), std::string(how),
                               std::string(traceDigest)}};

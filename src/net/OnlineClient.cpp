@@ -165,7 +165,7 @@ struct OnlineClient::State {
     }
     if (linkDown) {
       due = std::min(due, lostAt + kGiveUpAfter);
-      if (!attemptPending) {
+      if (!connected && !attemptPending) {
         due = std::min(due, nextAttempt);
       }
     }
@@ -183,7 +183,7 @@ struct OnlineClient::State {
         end("lost the connection to the server: " + lostWhy);
         return;
       }
-      if (!attemptPending && time >= nextAttempt) {
+      if (!connected && !attemptPending && time >= nextAttempt) {
         attemptPending = true;
         ++attempts;
         transport.reconnect();

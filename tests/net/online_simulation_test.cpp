@@ -5,6 +5,8 @@
 // fault deserves it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -266,7 +268,13 @@ class World {
     });
   }
 
+  long long millis() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(scheduler_.now - VirtualTime{} - 1000h).count();
+  }
   void clientSends(Link& l, std::string message) {
+    if (std::getenv("DUOMAZE_SIM_LOG") != nullptr && !message.starts_with("hash")) {
+      std::fprintf(stderr, "%lld seat %d says: %s%s\n", millis(), l.seat, message.c_str(), l.up ? "" : " (down)");
+    }
     if (!l.up) {
       return;
     }
@@ -291,6 +299,9 @@ class World {
   }
 
   void serverSent(Link& l, ConnectionId id, const std::string& text) {
+    if (std::getenv("DUOMAZE_SIM_LOG") != nullptr && !text.starts_with("pass")) {
+      std::fprintf(stderr, "%lld to seat %d: %s\n", millis(), l.seat, text.c_str());
+    }
     if (text.starts_with("pause ")) {
       pauses_.emplace_back(scheduler_.now, text);
     }
@@ -332,7 +343,11 @@ class World {
   void pump() {
     for (int round = 0; round < 1000; ++round) {
       std::vector<ServerAction> actions = lobby_.takeActions();
-      static_cast<void>(lobby_.takeLogLines());
+      for (const std::string& line : lobby_.takeLogLines()) {
+        if (std::getenv("DUOMAZE_SIM_LOG") != nullptr) {
+          std::fprintf(stderr, "%lld lobby: %s\n", static_cast<long long>(millis()), line.c_str());
+        }
+      }
       if (actions.empty()) {
         return;
       }

@@ -527,6 +527,14 @@ TEST_P(OnlineSimulation, BothEndsAndTheKeyLogGiveOneGame) {
   }
   EXPECT_FALSE(log.presses.empty());
 
+  // Every fault the seed planned came to pass.
+  for (std::size_t i = 0; i < faults.size(); ++i) {
+    const Link& l = world.link(static_cast<int>(i) + 1);
+    EXPECT_EQ(l.cutAt.has_value(), faults[i].cutAtPass > 0) << "seat " << l.seat;
+    EXPECT_EQ(l.stallDone, faults[i].stallAtPass > 0) << "seat " << l.seat;
+    EXPECT_EQ(!l.slowSpans.empty(), faults[i].slowPasses > 0) << "seat " << l.seat;
+  }
+
   // Pauses: every one during or right after a fault, and one for every fault that deserves it.
   const std::vector<FaultWindow> windows = world.faultWindows();
   for (const auto& [when, text] : world.pauses()) {
@@ -545,6 +553,20 @@ TEST_P(OnlineSimulation, BothEndsAndTheKeyLogGiveOneGame) {
                                     });
     EXPECT_TRUE(paused) << "no pause for the " << w.what;
   }
+}
+
+TEST(OnlineSimulationReplay, ASeedPlaysTheSameGameEveryTime) {
+  const std::uint32_t seed = 5;
+  std::array<std::string, 2> logs;
+  std::array<std::string, 2> traces;
+  for (std::size_t run = 0; run < 2; ++run) {
+    World world(seed, faultsOf(seed), 260);
+    ASSERT_TRUE(world.run());
+    logs.at(run) = world.keyLog();
+    traces.at(run) = world.link(2).trace;
+  }
+  EXPECT_EQ(logs[0], logs[1]);
+  EXPECT_EQ(traces[0], traces[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, OnlineSimulation, ::testing::Range<std::uint32_t>(1, 25));

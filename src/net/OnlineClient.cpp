@@ -65,8 +65,7 @@ std::string joined(const std::vector<std::string>& words) {
 }  // namespace
 
 struct OnlineClient::State {
-  State(OnlineSettings given, LinkTransport& link)
-      : settings(std::move(given)), transport(link) {
+  State(OnlineSettings given, LinkTransport& link) : settings(std::move(given)), transport(link) {
     if (settings.clock == nullptr) {
       ownClock = std::make_unique<SteadyClock>();
       settings.clock = ownClock.get();
@@ -215,13 +214,11 @@ struct OnlineClient::State {
     if (!seated || !base.started) {
       return;
     }
-    auto next = std::lower_bound(
-        hashes.begin(), hashes.end(), std::max(hashSentThrough + 1, hashFrom),
-        [](const PassHash& kept, int pass) { return kept.pass < pass; });
-    for (; next != hashes.end() && next->pass == std::max(hashSentThrough + 1, hashFrom);
-         ++next) {
-      send({"hash",
-            {std::to_string(next->pass), std::to_string(next->levels), hex8(next->hash)}});
+    auto next =
+        std::lower_bound(hashes.begin(), hashes.end(), std::max(hashSentThrough + 1, hashFrom),
+                         [](const PassHash& kept, int pass) { return kept.pass < pass; });
+    for (; next != hashes.end() && next->pass == std::max(hashSentThrough + 1, hashFrom); ++next) {
+      send({"hash", {std::to_string(next->pass), std::to_string(next->levels), hex8(next->hash)}});
       hashSentThrough = next->pass;
     }
   }
@@ -401,18 +398,18 @@ void OnlineClient::linkOpened() {
   }
 }
 
-void OnlineClient::messageArrived(std::string_view text) {
+void OnlineClient::messageArrived(std::string_view message) {
   State& state = *state_;
   const std::lock_guard lock(state.mutex);
   if (!state.base.ended.empty()) {
     return;
   }
   std::string why;
-  const std::optional<Message> message = parseMessage(text, Sender::Server, &why);
-  if (!message) {
+  const std::optional<Message> parsed = parseMessage(message, Sender::Server, &why);
+  if (!parsed) {
     state.broken(why);
   } else {
-    state.arrived(*message);
+    state.arrived(*parsed);
   }
   state.wake.notify_all();
 }
@@ -549,9 +546,9 @@ void OnlineClient::gameEnded(int passes, int levels, std::string_view how,
   State& state = *state_;
   const std::lock_guard lock(state.mutex);
   state.endPasses = passes;
-  state.endMessage = Message{"end",
-                             {std::to_string(passes), std::to_string(levels), std::string(how),
-                              std::string(traceDigest)}};
+  state.endMessage = Message{
+      "end",
+      {std::to_string(passes), std::to_string(levels), std::string(how), std::string(traceDigest)}};
   state.sendEnd();
 }
 

@@ -69,9 +69,9 @@ class Scheduler {
       try {
         body();
       } catch (const Aborted&) {
-        failures_.push_back("a game thread still waited when the world stopped");
+        failures_.emplace_back("a game thread still waited when the world stopped");
       } catch (...) {
-        failures_.push_back("a game thread ended by an exception");
+        failures_.emplace_back("a game thread ended by an exception");
       }
       std::unique_lock lock(mutex_);
       runners_.at(static_cast<std::size_t>(runner)).finished = true;

@@ -55,14 +55,13 @@ TEST(LevelsDigest, ALoopOrAMissingLevelEndsTheChain) {
   const TempFolder loop;
   const std::string looping = levelFile("lvl01.dat", {}, {});
   loop.write("lvl01.dat", looping);
-  EXPECT_EQ(levelsDigest(loop.path()), sha256Hex(entry("lvl01.dat", looping) +
-                                                 missing("lost.pcx") + missing("victory.pcx")));
+  EXPECT_EQ(levelsDigest(loop.path()),
+            sha256Hex(entry("lvl01.dat", looping) + missing("lost.pcx") + missing("victory.pcx")));
   const TempFolder broken;
   const std::string first = levelFile("gone.dat", {}, {});
   broken.write("lvl01.dat", first);
-  EXPECT_EQ(levelsDigest(broken.path()),
-            sha256Hex(entry("lvl01.dat", first) + missing("gone.dat") + missing("lost.pcx") +
-                      missing("victory.pcx")));
+  EXPECT_EQ(levelsDigest(broken.path()), sha256Hex(entry("lvl01.dat", first) + missing("gone.dat") +
+                                                   missing("lost.pcx") + missing("victory.pcx")));
 }
 
 TEST(LevelsDigest, ShippedGameDiffersFromAChangedCopy) {

@@ -70,9 +70,14 @@ TEST(OnlineClient, SendsOnlyItsOwnSeatsKeysAndEscape) {
     const char* sent;
   };
   const std::vector<Case> cases = {
-      {1, keys::kUp, "key up"}, {1, "8", "key 8"},   {1, "w", nullptr},
-      {2, "w", "key w"},        {2, keys::kUp, nullptr}, {2, keys::kEscape, "key esc"},
-      {1, keys::kEscape, "key esc"}, {1, "z", nullptr},
+      {1, keys::kUp, "key up"},
+      {1, "8", "key 8"},
+      {1, "w", nullptr},
+      {2, "w", "key w"},
+      {2, keys::kUp, nullptr},
+      {2, keys::kEscape, "key esc"},
+      {1, keys::kEscape, "key esc"},
+      {1, "z", nullptr},
   };
   for (const Case& c : cases) {
     Session s;
@@ -111,8 +116,10 @@ TEST(OnlineClient, PassesInOrderAndTheirKeysAsKeyStrings) {
 }
 
 TEST(OnlineClient, MalformedServerMessagesEndTheSession) {
-  for (const char* bad : {"pass 1 nokey", "start", "room ABCDEFGH 3 " "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee",
-                          "hello 1", "pass  1", "line x"}) {
+  const std::string wrongSeat = "room ABCDEFGH 3 " + kToken;
+  for (const std::string& bad :
+       {std::string("pass 1 nokey"), std::string("start"), wrongSeat, std::string("hello 1"),
+        std::string("pass  1"), std::string("line x")}) {
     Session s;
     s.seat(1);
     s.client.messageArrived(bad);
@@ -129,7 +136,7 @@ TEST(OnlineClient, HashesFromThePassTheServerNamesAndAgainAfterARejoin) {
   s.client.passHashed(2, 1, 0x22U);
   s.client.passHashed(3, 2, 0x33U);
   EXPECT_EQ(s.transport.take(), (std::vector<std::string>{"hash 1 1 00000011", "hash 2 1 00000022",
-                                                           "hash 3 2 00000033"}));
+                                                          "hash 3 2 00000033"}));
   s.client.messageArrived("pass 1");
   s.client.messageArrived("pass 2");
   s.client.linkLost("cut");
@@ -137,8 +144,8 @@ TEST(OnlineClient, HashesFromThePassTheServerNamesAndAgainAfterARejoin) {
   EXPECT_EQ(s.transport.reconnects, 1);
   EXPECT_EQ(s.client.status().pause, "connection to the server lost, reconnecting");
   s.client.linkOpened();
-  EXPECT_EQ(s.transport.take(), (std::vector<std::string>{"hello 1 " + kDigest,
-                                                           "rejoin ABCDEFGH " + kToken + " 3"}));
+  EXPECT_EQ(s.transport.take(),
+            (std::vector<std::string>{"hello 1 " + kDigest, "rejoin ABCDEFGH " + kToken + " 3"}));
   s.client.messageArrived("room ABCDEFGH 1 " + kToken);
   s.client.messageArrived("start 50000 2");
   EXPECT_EQ(s.transport.take(),

@@ -127,8 +127,8 @@ class ScriptedPlayer final : public GameObserver {
       return;
     }
     if (std::uniform_int_distribution(0, 3)(random_) == 0) {
-      const KeyStep& step = kKeyTable.at(std::uniform_int_distribution<std::size_t>(
-          0, kKeyTable.size() - 1)(random_));
+      const KeyStep& step = kKeyTable.at(
+          std::uniform_int_distribution<std::size_t>(0, kKeyTable.size() - 1)(random_));
       // Keys of the other seat's player are dropped by the client; they must change nothing.
       host_.pressKey(std::string(step.keyString));
     }
@@ -188,9 +188,9 @@ class World {
         windows.push_back({l.stallFrom, l.stallTo, l.faults.stallFor >= 2500ms, "stall"});
       }
       if (!l.slowSpans.empty()) {
-        windows.push_back({l.slowSpans.front().first, l.slowSpans.back().second,
-                           l.faults.slowPasses * (l.faults.slowPerPass - kInterval) > 15 * kInterval,
-                           "slow"});
+        windows.push_back(
+            {l.slowSpans.front().first, l.slowSpans.back().second,
+             l.faults.slowPasses * (l.faults.slowPerPass - kInterval) > 15 * kInterval, "slow"});
       }
     }
     return windows;
@@ -269,11 +269,14 @@ class World {
   }
 
   long long millis() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(scheduler_.now - VirtualTime{} - 1000h).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(scheduler_.now - VirtualTime{} -
+                                                                 1000h)
+        .count();
   }
   void clientSends(Link& l, std::string message) {
     if (std::getenv("DUOMAZE_SIM_LOG") != nullptr && !message.starts_with("hash")) {
-      std::fprintf(stderr, "%lld seat %d says: %s%s\n", millis(), l.seat, message.c_str(), l.up ? "" : " (down)");
+      std::fprintf(stderr, "%lld seat %d says: %s%s\n", millis(), l.seat, message.c_str(),
+                   l.up ? "" : " (down)");
     }
     if (!l.up) {
       return;
@@ -333,8 +336,8 @@ class World {
       if (l.seat == 1 && text.starts_with("room ") && link(2).runner < 0) {
         const std::string code = text.substr(5, 8);
         // The second player joins a while later, when the first may have typed the speed.
-        const auto later = std::chrono::milliseconds(
-            std::uniform_int_distribution<int>(0, 3000)(link(2).random));
+        const auto later =
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 3000)(link(2).random));
         startSeat(link(2), OnlineSettings{false, false, code, digest_, nullptr}, later);
       }
     });
@@ -406,19 +409,18 @@ class World {
   std::string keyLog_;
   std::uint8_t nextByte_ = 0;
   std::vector<std::pair<VirtualTime, std::string>> pauses_;
-  Lobby lobby_{LobbySettings{
-      [this] {
-        std::array<std::uint8_t, 16> bytes{};
-        std::mt19937 bytesRandom(seed_ + nextByte_++);
-        for (std::uint8_t& byte : bytes) {
-          byte = static_cast<std::uint8_t>(bytesRandom());
-        }
-        return bytes;
-      },
-      [this](std::string_view) -> std::unique_ptr<KeyLogFile> {
-        return std::make_unique<MemoryKeyLog>(keyLog_);
-      },
-      64}};
+  Lobby lobby_{LobbySettings{[this] {
+                               std::array<std::uint8_t, 16> bytes{};
+                               std::mt19937 bytesRandom(seed_ + nextByte_++);
+                               for (std::uint8_t& byte : bytes) {
+                                 byte = static_cast<std::uint8_t>(bytesRandom());
+                               }
+                               return bytes;
+                             },
+                             [this](std::string_view) -> std::unique_ptr<KeyLogFile> {
+                               return std::make_unique<MemoryKeyLog>(keyLog_);
+                             },
+                             64}};
 };
 
 // The trace a replay of a key log writes, as duomaze-replay --keys plays it.
@@ -468,7 +470,8 @@ std::array<Faults, 2> faultsOf(std::uint32_t seed) {
     case 2:
       hit.stallAtPass = std::uniform_int_distribution(20, 150)(random);
       // Long enough for the silence to pause the room, or short enough to pass unnoticed.
-      hit.stallFor = std::uniform_int_distribution(0, 1)(random) == 0 ? ms(2600, 6000) : ms(50, 150);
+      hit.stallFor =
+          std::uniform_int_distribution(0, 1)(random) == 0 ? ms(2600, 6000) : ms(50, 150);
       break;
     case 3:
       hit.slowFromPass = std::uniform_int_distribution(20, 150)(random);
@@ -537,20 +540,20 @@ TEST_P(OnlineSimulation, BothEndsAndTheKeyLogGiveOneGame) {
 
   // Pauses: every one during or right after a fault, and one for every fault that deserves it.
   const std::vector<FaultWindow> windows = world.faultWindows();
-  for (const auto& [when, text] : world.pauses()) {
+  for (const auto& pause : world.pauses()) {
+    const VirtualTime when = pause.first;
     const bool explained = std::any_of(windows.begin(), windows.end(), [&](const FaultWindow& w) {
       return when >= w.from && when <= w.to + 5s;
     });
-    EXPECT_TRUE(explained) << text << " without a fault";
+    EXPECT_TRUE(explained) << pause.second << " without a fault";
   }
   for (const FaultWindow& w : windows) {
     if (!w.mustPause) {
       continue;
     }
-    const bool paused = std::any_of(world.pauses().begin(), world.pauses().end(),
-                                    [&](const auto& pause) {
-                                      return pause.first >= w.from && pause.first <= w.to + 5s;
-                                    });
+    const bool paused = std::any_of(
+        world.pauses().begin(), world.pauses().end(),
+        [&](const auto& pause) { return pause.first >= w.from && pause.first <= w.to + 5s; });
     EXPECT_TRUE(paused) << "no pause for the " << w.what;
   }
 }

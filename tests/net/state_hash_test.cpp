@@ -74,8 +74,8 @@ TEST(StateHash, EmptyStateHasItsFixedValue) {
     expected ^= byte;
     expected *= 16777619U;
   };
-  for (int i = 0; i < 4; ++i) add(0);  // pass
-  add(0);                              // the level's name ended
+  for (int i = 0; i < 4; ++i) add(0);       // pass
+  add(0);                                   // the level's name ended
   for (int i = 0; i < 4 * 12; ++i) add(0);  // healths, figures
   for (int i = 0; i < 4; ++i) add(0);       // seed
   for (int i = 0; i < 4; ++i) add(0);       // no presses

@@ -5,8 +5,8 @@
 #include <limits>
 #include <map>
 
-#include "input/KeyTable.h"
 #include "net/Protocol.h"
+#include "net/SeatFilter.h"
 #include "record/KeyScript.h"
 
 namespace duomaze {
@@ -51,15 +51,6 @@ std::string hex8(std::uint32_t value) {
   return text;
 }
 
-bool seatMayGive(int seat, std::string_view keyString) {
-  if (keyString == kGiveUpKey) {
-    return true;
-  }
-  return std::any_of(kKeyTable.begin(), kKeyTable.end(), [&](const KeyStep& step) {
-    return step.player == seat - 1 && step.keyString == keyString;
-  });
-}
-
 std::string joined(const std::vector<std::string>& words) {
   std::string text;
   for (const std::string& word : words) {
@@ -74,8 +65,7 @@ std::string joined(const std::vector<std::string>& words) {
 }  // namespace
 
 struct OnlineClient::State {
-  State(OnlineSettings given, LinkTransport& link)
-      : settings(std::move(given)), transport(link) {
+  State(OnlineSettings given, LinkTransport& link) : settings(std::move(given)), transport(link) {
     if (settings.clock == nullptr) {
       ownClock = std::make_unique<SteadyClock>();
       settings.clock = ownClock.get();
@@ -116,6 +106,8 @@ struct OnlineClient::State {
   int hashSentThrough = 0;
   std::deque<PassHash> hashes;
   std::optional<Message> endMessage;
+  int endPasses = 0;
+  bool endSent = false;
 
   TimePoint now() const { return settings.clock->now(); }
 
@@ -172,7 +164,7 @@ struct OnlineClient::State {
     }
     if (linkDown) {
       due = std::min(due, lostAt + kGiveUpAfter);
-      if (!attemptPending) {
+      if (!connected && !attemptPending) {
         due = std::min(due, nextAttempt);
       }
     }
@@ -190,7 +182,7 @@ struct OnlineClient::State {
         end("lost the connection to the server: " + lostWhy);
         return;
       }
-      if (!attemptPending && time >= nextAttempt) {
+      if (!connected && !attemptPending && time >= nextAttempt) {
         attemptPending = true;
         ++attempts;
         transport.reconnect();
@@ -222,13 +214,11 @@ struct OnlineClient::State {
     if (!seated || !base.started) {
       return;
     }
-    auto next = std::lower_bound(
-        hashes.begin(), hashes.end(), std::max(hashSentThrough + 1, hashFrom),
-        [](const PassHash& kept, int pass) { return kept.pass < pass; });
-    for (; next != hashes.end() && next->pass == std::max(hashSentThrough + 1, hashFrom);
-         ++next) {
-      send({"hash",
-            {std::to_string(next->pass), std::to_string(next->levels), hex8(next->hash)}});
+    auto next =
+        std::lower_bound(hashes.begin(), hashes.end(), std::max(hashSentThrough + 1, hashFrom),
+                         [](const PassHash& kept, int pass) { return kept.pass < pass; });
+    for (; next != hashes.end() && next->pass == std::max(hashSentThrough + 1, hashFrom); ++next) {
+      send({"hash", {std::to_string(next->pass), std::to_string(next->levels), hex8(next->hash)}});
       hashSentThrough = next->pass;
     }
   }
@@ -236,6 +226,7 @@ struct OnlineClient::State {
   void sendEnd() {
     if (endMessage && seated && base.started) {
       send(*endMessage);
+      endSent = true;
     }
   }
 
@@ -288,7 +279,12 @@ struct OnlineClient::State {
     hashFrom = static_cast<int>(*from);
     hashSentThrough = hashFrom - 1;
     sendHashes();
-    sendEnd();
+    // The server takes one end a seat. It asks again for hashes up to the last pass only when
+    // it has not heard the end, which follows them; otherwise it got the end with them, or
+    // missed that alone, which cannot be told apart: the end is not sent twice.
+    if (endMessage && (!endSent || hashFrom <= endPasses)) {
+      sendEnd();
+    }
   }
 
   void passArrived(const Message& message) {
@@ -402,18 +398,18 @@ void OnlineClient::linkOpened() {
   }
 }
 
-void OnlineClient::messageArrived(std::string_view text) {
+void OnlineClient::messageArrived(std::string_view message) {
   State& state = *state_;
   const std::lock_guard lock(state.mutex);
   if (!state.base.ended.empty()) {
     return;
   }
   std::string why;
-  const std::optional<Message> message = parseMessage(text, Sender::Server, &why);
-  if (!message) {
+  const std::optional<Message> parsed = parseMessage(message, Sender::Server, &why);
+  if (!parsed) {
     state.broken(why);
   } else {
-    state.arrived(*message);
+    state.arrived(*parsed);
   }
   state.wake.notify_all();
 }
@@ -518,8 +514,9 @@ bool OnlineClient::press(std::string_view keyString) {
   if (!state.seated || !state.base.ended.empty()) {
     return false;
   }
+  // A joiner is not told whether the room takes any key: it gives its own seat's.
   const bool anyKey = state.settings.create && state.settings.oneKeyboard;
-  if (!anyKey && !seatMayGive(state.base.seat, keyString)) {
+  if (!seatMayGive(state.base.seat, keyString, anyKey)) {
     return false;
   }
   const std::string name = keyNameOf(keyString);
@@ -548,9 +545,10 @@ void OnlineClient::gameEnded(int passes, int levels, std::string_view how,
                              std::string_view traceDigest) {
   State& state = *state_;
   const std::lock_guard lock(state.mutex);
-  state.endMessage = Message{"end",
-                             {std::to_string(passes), std::to_string(levels), std::string(how),
-                              std::string(traceDigest)}};
+  state.endPasses = passes;
+  state.endMessage = Message{
+      "end",
+      {std::to_string(passes), std::to_string(levels), std::string(how), std::string(traceDigest)}};
   state.sendEnd();
 }
 

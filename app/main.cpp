@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "OnlineSession.h"
 #include "fileio/OutputFile.h"
 #include "fileio/OutputNames.h"
 #include "game/GameObserver.h"
@@ -20,6 +21,7 @@
 #include "hosts/shared/LastSpeed.h"
 #include "input/KeyNames.h"
 #include "input/KeysConfig.h"
+#include "net/TraceDigest.h"
 #include "record/KeyRecorder.h"
 #include "record/KeyScript.h"
 #include "record/OutputWatch.h"
@@ -33,6 +35,9 @@ using namespace duomaze;
 
 constexpr int kUnusableArguments = 2;
 constexpr int kNoWindow = 1;
+// The server refused the seat, or the room ended before the game did for another reason than
+// the other player leaving.
+constexpr int kRoomFailed = 1;
 // A file named on the command line could not be written completely.
 constexpr int kOutputLost = 4;
 // A signal ends the program with the status a shell gives a process the signal ended.
@@ -46,8 +51,10 @@ void reportFailure(const std::string& what) {
 // was stopped from outside: then nobody waits for the closing screen either.
 class EndWatcher final : public GameObserver {
  public:
+  void gameEnded(Outcome /*outcome*/) override { ended = true; }
   void runtimeErrorRaised(int /*code*/) override { errorRaised = true; }
   void runStopped(std::string_view /*why*/) override { stopped = true; }
+  bool ended = false;
   bool errorRaised = false;
   bool stopped = false;
 };
@@ -136,31 +143,68 @@ std::unique_ptr<SdlHost> openDesktop(const AppOptions& options,
   desktop.notices = std::move(keys.warnings);
   desktop.suggestedSpeed = readLastSpeed(stateHere).value_or(std::string(kFirstSpeed));
   desktop.pauseKey = keyNamed(options.pauseKey).value_or(desktop.pauseKey);
-  // A recording or a trace is of one game: with them the closing screen ends the program.
-  desktop.offerPlayAgain = !options.record && !options.trace;
+  // A recording or a trace is of one game: with them the closing screen ends the program. A
+  // room is for one game too.
+  desktop.offerPlayAgain = !options.record && !options.trace && !options.online;
+  // Online, the pass clock is the server's and the room has no message that asks it to stand
+  // still: a local hold would only let this end fall behind until the server paused the room
+  // for both, naming the wrong cause. So the pause key and the loss of the keyboard leave an
+  // online game running, as they leave the other player's.
+  desktop.pauseAllowed = !options.online;
   if (options.speed) {
     desktop.typedAhead = splitSpeedLines(*options.speed);
   }
   return makeSdlHost(std::move(desktop));
 }
 
-// One run of the program on the host, from the prompt to the closing screen.
+// One run of the program on the host, from the prompt to the closing screen; online, from the
+// room's start-up screen.
 int playOnce(SdlHost& host, const AppOptions& options, Outputs& outputs,
              const std::filesystem::path& stateHere) {
-  Services services(host, chooseGameFolder(options));
+  const std::filesystem::path gameFolder = chooseGameFolder(options);
+  std::optional<OnlineSession> online;
+  if (options.online) {
+    online.emplace(*options.online, gameFolder, host);
+    const SeatStart start = online->waitForStart();
+    if (start.kind == SeatStart::Kind::Left) {
+      return 0;
+    }
+    if (start.kind == SeatStart::Kind::Refused) {
+      host.writeConsole(start.why + "\n");
+      reportFailure(start.why);
+      if (!options.exitAtOnce) {
+        host.waitForAnyKey();
+      }
+      return kRoomFailed;
+    }
+  }
+  Services services(online ? online->host() : host, gameFolder);
 
   EndWatcher endWatcher;
   LevelTitle levelTitle(host);
   std::vector<GameObserver*> observers{&endWatcher, &levelTitle};
+  // Online, the trace's digest goes to the server at the end; the trace file gets a copy.
+  std::optional<TraceDigest> traceDigest;
+  if (online) {
+    traceDigest.emplace(outputs.trace ? &outputs.trace->stream() : nullptr);
+  }
   std::optional<TraceWriter> trace;
-  if (outputs.trace) {
+  if (traceDigest) {
+    observers.push_back(&trace.emplace(traceDigest->stream()));
+    observers.push_back(&online->observer(services, *traceDigest));
+  } else if (outputs.trace) {
     observers.push_back(&trace.emplace(outputs.trace->stream()));
   }
   std::optional<KeyRecorder> recorder;
   if (outputs.record) {
-    observers.push_back(&recorder.emplace(
-        outputs.record->stream(), [&host] { return host.typedLines(); },
-        options.level.value_or(kFirstLevel)));
+    // Online, the prompt's lines are the creator's on both seats, and the keys the game polls
+    // are those of both players as the server filed them: the recording replays the room's game.
+    std::function<std::vector<std::string>()> typedLines = [&host] { return host.typedLines(); };
+    if (online) {
+      typedLines = [&online] { return online->typedLines(); };
+    }
+    observers.push_back(&recorder.emplace(outputs.record->stream(), std::move(typedLines),
+                                          options.level.value_or(kFirstLevel)));
   }
   // After the writers: it looks at what they wrote.
   OutputWatch outputWatch(outputs.files(), reportFailure);
@@ -180,16 +224,28 @@ int playOnce(SdlHost& host, const AppOptions& options, Outputs& outputs,
     throw;
   }
   const bool written = outputWatch.finish();
-  if (const std::optional<std::string> speed = host.speedTaken()) {
+  std::string roomEnd;
+  if (online) {
+    roomEnd = online->finish(endWatcher.ended || endWatcher.errorRaised);
+    if (!roomEnd.empty()) {
+      reportFailure("the room ended: " + roomEnd);
+    }
+  }
+  // The speed of a joined room was the creator's.
+  if (const std::optional<std::string> speed = host.speedTaken();
+      speed && (!options.online || options.online->create)) {
     // Only a convenience for the next run: a failure is worth a line, not the game's status.
     if (const std::string failed = writeLastSpeed(stateHere, *speed); !failed.empty()) {
       reportFailure("the speed is not kept for the next run: " + failed);
     }
   }
-  if (!options.exitAtOnce && !endWatcher.errorRaised && !endWatcher.stopped) {
+  if (!options.exitAtOnce && !endWatcher.errorRaised && (!endWatcher.stopped || !roomEnd.empty())) {
     host.keepClosingScreen();
   }
-  return written ? status : kOutputLost;
+  if (!written) {
+    return kOutputLost;
+  }
+  return roomEnd.empty() || partnerLeft(roomEnd) ? status : kRoomFailed;
 }
 
 int play(const AppOptions& options, Outputs& outputs) {

@@ -41,12 +41,16 @@ std::optional<std::string> OnlineHost::readConsoleLine() {
   if (seatOne_) {
     std::optional<std::string> line = inner_.readConsoleLine();
     client_.lineTyped(line.value_or(""));
+    if (line) {
+      typedLines_.push_back(*line);
+    }
     return line;
   }
   for (;;) {
     if (std::optional<std::string> line = client_.takeTypedLine(client_.now() + kDisplayFrame)) {
       // As the console echoes a typed line and the Enter that ends it.
       inner_.writeConsole(*line + "\n");
+      typedLines_.push_back(*line);
       return line;
     }
     const RoomStatus status = client_.status();

@@ -41,6 +41,9 @@ class OnlineHost final : public Host {
   [[noreturn]] void roomEnded(const RoomStatus& status);
 
   [[nodiscard]] OnlineClient& client() { return client_; }
+  // The lines the prompt took, typed here (seat 1) or shown as seat 1 typed them (seat 2), in
+  // code page 437: what a recording's speed line holds on either seat.
+  [[nodiscard]] const std::vector<std::string>& typedLines() const { return typedLines_; }
 
  private:
   class SendingSink final : public KeySink {
@@ -63,6 +66,7 @@ class OnlineHost final : public Host {
   SendingSink sending_;
   NoSink nowhere_;
   std::string status_;
+  std::vector<std::string> typedLines_;
   // The words CloseRequested carries; it outlives the run.
   std::string endedWhy_;
 };

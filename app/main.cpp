@@ -151,6 +151,9 @@ std::unique_ptr<SdlHost> openDesktop(const AppOptions& options,
   // for both, naming the wrong cause. So the pause key and the loss of the keyboard leave an
   // online game running, as they leave the other player's.
   desktop.pauseAllowed = !options.online;
+  if (options.online) {
+    desktop.onlyPlayer = options.online->create ? 0 : 1;
+  }
   if (options.speed) {
     desktop.typedAhead = splitSpeedLines(*options.speed);
   }

@@ -66,6 +66,17 @@ Action moveAction(int player, Direction direction) {
   return static_cast<Action>(first + static_cast<int>(direction) - static_cast<int>(Direction::Up));
 }
 
+std::string_view seatKeyString(std::string_view keyString, int player) {
+  for (const KeyStep& step : kKeyTable) {
+    if (step.keyString == keyString && step.player != player) {
+      return firstKeyForStep(player, static_cast<int>(step.columnChange),
+                             static_cast<int>(step.rowChange))
+          .value_or(keyString);
+    }
+  }
+  return keyString;
+}
+
 bool isPlayKeyString(std::string_view keyString) {
   return keyString == kGiveUpKey ||
          std::any_of(kKeyTable.begin(), kKeyTable.end(),

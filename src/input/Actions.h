@@ -46,6 +46,10 @@ enum class Direction { None, Up, Down, Left, Right, UpLeft, UpRight, DownLeft, D
 // The action that moves `player` (0 or 1) in `direction`; `direction` must not be None.
 [[nodiscard]] Action moveAction(int player, Direction direction);
 
+// Online each end plays one player, with whichever keys it likes: a move of the other player's
+// becomes the same move of `player` (0 or 1). Every other key string stays as it is.
+[[nodiscard]] std::string_view seatKeyString(std::string_view keyString, int player);
+
 // True for the key strings the game acts on in play: the two players' moves and Escape.
 [[nodiscard]] bool isPlayKeyString(std::string_view keyString);
 

@@ -330,7 +330,8 @@ int WebSocketService::writeable(lws* wsi) {
   bool more = false;
   {
     const std::scoped_lock lock(mutex_);
-    if (stopping_ || tooLarge_) {
+    // Stopping, what was sent before goes out first: the game's last word among it.
+    if (tooLarge_ || (stopping_ && outgoing_.empty())) {
       lws_close_reason(wsi, stopping_ ? LWS_CLOSE_STATUS_NORMAL : LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE,
                        nullptr, 0);
       return -1;
@@ -349,7 +350,7 @@ int WebSocketService::writeable(lws* wsi) {
     closeReason_ = "a message could not be sent";
     return -1;
   }
-  if (more) {
+  if (more || silenced()) {
     lws_callback_on_writable(wsi);
   }
   return 0;

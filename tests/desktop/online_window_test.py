@@ -7,8 +7,8 @@ Every process a check starts is ended before it returns.
 
   room     the window creates a room: its start-up screen shows the code and how to join, and
            its title the room and the seat; a headless seat joins by the code typed in lower
-           case; both players' keys are filed by seat (a letter key typed in the window is not
-           player 1's to give), both ends write the same trace, the window's recording and the
+           case; each player's keys are their own (a letter key of player 2's typed in the
+           window moves player 1 the same way), both ends write the same trace, the window's recording and the
            server's key log replay to it, and the pause key leaves the game running
   refused  joining a room that does not exist says so in one line and ends with status 1
 """
@@ -86,8 +86,8 @@ def check_room(args):
         check_title = server.window_name(window)
         w.check(check_title == f"duomaze - room {code} - player 1 - level 1",
                 f"the title in play: {check_title!r}")
-        # 0.1 s a pass: presses 0.3 s apart fall into different passes. "d" is player 2's key,
-        # which player 1's seat may not give; Pause does not stop the room's clock.
+        # 0.1 s a pass: presses 0.3 s apart fall into different passes. "d", player 2's right
+        # at one keyboard, is player 1's right here; Pause does not stop the room's clock.
         for key in ("Right", "d", "Pause", "Left"):
             server.keys(key)
             time.sleep(0.3)
@@ -100,10 +100,9 @@ def check_room(args):
 
         live, joined = w.read_trace(live_trace), w.read_trace(joiner_trace)
         w.check(live == joined, "the two ends' traces differ")
-        # Each seat's presses in its order, whatever the other's did between them; the window's
-        # "d" was not filed.
+        # Each seat's presses in its order, whatever the other's did between them.
         keys = [record["key"] for record in live if record.get("key")]
-        w.check([key for key in keys if key in ("right", "left", "d")] == ["right", "left"]
+        w.check([key for key in keys if key in ("right", "left", "d")] == ["right", "right", "left"]
                 and keys.count("a") == 1 and keys[-1] == "esc", f"the game polled {keys}")
         w.check(live[-1] == {"event": "end", "pass": live[-1]["pass"], "outcome": "lost"},
                 f"the trace ends with {live[-1]}")

@@ -67,4 +67,33 @@ TEST(ActionsTest, NamesReadBackCaseBlind) {
 }
 
 }  // namespace
+TEST(ActionsTest, AnOnlineSeatTurnsTheOtherPlayersMovesIntoItsOwn) {
+  for (const int player : {0, 1}) {
+    for (const Action action : allActions()) {
+      const std::string_view given = actionKeyString(action);
+      const std::string_view sent = seatKeyString(given, player);
+      if (action == Action::GiveUp) {
+        EXPECT_EQ(sent, given);
+        continue;
+      }
+      // The same direction: the n-th of each player's eight moves.
+      const int index = static_cast<int>(action) % 8;
+      EXPECT_EQ(sent, actionKeyString(allActions()[static_cast<std::size_t>(player * 8 + index)]))
+          << actionName(action) << " for player " << player + 1;
+    }
+    for (const std::string_view other :
+         {std::string_view("k"), std::string_view("\r"), std::string_view("\0\x3b", 2)}) {
+      EXPECT_EQ(seatKeyString(other, player), other);
+    }
+  }
+  // Every key of the game's table: the keypad's digits and the second keys of a step too.
+  EXPECT_EQ(seatKeyString("8", 1), "w");
+  EXPECT_EQ(seatKeyString("5", 1), "x");
+  EXPECT_EQ(seatKeyString("s", 0), actionKeyString(Action::P1Down));
+  EXPECT_EQ(seatKeyString("s", 1), "s");
+  EXPECT_EQ(seatKeyString(actionKeyString(Action::P1UpLeft), 1), actionKeyString(Action::P2UpLeft));
+  EXPECT_EQ(seatKeyString(actionKeyString(Action::P2DownRight), 0),
+            actionKeyString(Action::P1DownRight));
+}
+
 }  // namespace duomaze

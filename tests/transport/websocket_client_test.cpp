@@ -178,5 +178,21 @@ TEST(WebSocketClient, StoppingClosesTheConnectionAtOnceAndReportsNothingAfter) {
   EXPECT_TRUE(server.received().empty());
 }
 
+TEST(WebSocketClient, WhatWasSentBeforeStoppingStillReachesTheServer) {
+  EchoServer server;
+  EventLog log;
+  WebSocketClient client(urlOf(server.url()));
+  client.start(log.events());
+  ASSERT_EQ(log.waitFor(1).size(), 1U);
+  std::vector<std::string> sent;
+  for (int i = 0; i < 20; ++i) {
+    sent.push_back("end " + std::to_string(i));
+    client.send(sent.back());
+  }
+  client.stop();
+  ASSERT_TRUE(server.waitForReceived(sent.size(), kPatience));
+  EXPECT_EQ(server.received(), sent);
+}
+
 }  // namespace
 }  // namespace duomaze

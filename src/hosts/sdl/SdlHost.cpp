@@ -16,6 +16,7 @@
 #include "hosts/shared/Schedules.h"
 #include "hosts/shared/ScreenshotFile.h"
 #include "hosts/shared/WindowTitles.h"
+#include "input/Actions.h"
 #include "textmode/Cp437.h"
 #include "textmode/TextScreen.h"
 #include "textmode/TypingSink.h"
@@ -39,6 +40,23 @@ constexpr std::chrono::milliseconds kPollInterval{16};
 constexpr std::chrono::milliseconds kWindowLookInterval{50};
 // The keyboard lost and found again within this time was not taken by another window.
 constexpr std::chrono::milliseconds kFocusFlicker{250};
+
+// Hands presses on with the other player's moves made `player`'s (see seatKeyString).
+class SeatSink final : public KeySink {
+ public:
+  SeatSink(KeySink& keys, int player) : keys_(keys), player_(player) {}
+  void keyPressed(std::string_view keyString) override {
+    keys_.keyPressed(seatKeyString(keyString, player_));
+  }
+  void keyPressedBy(std::string_view keyString, PressSource source) override {
+    keys_.keyPressedBy(seatKeyString(keyString, player_), source);
+  }
+  [[nodiscard]] bool waiting(PressSource source) const override { return keys_.waiting(source); }
+
+ private:
+  KeySink& keys_;
+  int player_;
+};
 
 class WindowHost final : public SdlHost {
  public:
@@ -167,7 +185,11 @@ WindowEvents WindowHost::tick(KeySink* keys) {
     return {};
   }
   WindowEvents events;
-  if (playing_ && keys != nullptr) {
+  if (playing_ && keys != nullptr && options_.onlyPlayer) {
+    SeatSink seat(*keys, *options_.onlyPlayer);
+    events = window_->takeEvents(&seat);
+    pads_->look(&seat);
+  } else if (playing_ && keys != nullptr) {
     events = window_->takeEvents(keys);
     pads_->look(keys);
   } else {

@@ -46,6 +46,9 @@ struct SdlHostOptions {
   // The pause key and the loss of the keyboard hold the game between passes. Not in an online
   // game, whose pass clock is the server's: see app/OnlinePlay.cpp.
   bool pauseAllowed = true;
+  // Online: every move a key or a pad gives is this player's (0 or 1), so that each player
+  // plays with whichever of the keys they like.
+  std::optional<int> onlyPlayer;
 };
 
 // The desktop host: one window for the text screen and the graphics modes (or the terminal

@@ -33,7 +33,9 @@ class WaitingKeys final : public KeySink {
 
 struct OnlineSession::Parts {
   Parts(const SeatRequest& seat, const std::filesystem::path& gameFolder, SdlHost& host)
-      : request(seat), window(host), transport(seat.server),
+      : request(seat),
+        window(host),
+        transport(seat.server),
         client(OnlineSettings{.create = seat.create,
                               .roomCode = seat.roomCode,
                               .levelsDigest = levelsDigest(gameFolder)},
@@ -43,7 +45,7 @@ struct OnlineSession::Parts {
   // Waits about a display frame for news of the room, keeping the window alive. Throws
   // CloseRequested when the window was closed.
   RoomStatus look(const RoomStatus& seen, WaitingKeys& keys) {
-    const RoomStatus status = client.waitForChange(seen, client.now() + kLookInterval);
+    RoomStatus status = client.waitForChange(seen, client.now() + kLookInterval);
     window.spendDelaySteps(0, keys);
     return status;
   }

@@ -37,8 +37,8 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 // Letters, digits, dots and dashes: a host name or an IPv4 address.
 bool isHostName(std::string_view text) {
   return !text.empty() && std::ranges::all_of(text, [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-';
   });
 }
 
@@ -67,11 +67,12 @@ std::optional<ServerUrl> parseServerUrl(std::string_view text, std::string* why)
     return fail(why, "expected ws://HOST[:PORT][/PATH] (or wss://, http://, https://)");
   }
   const std::string_view schemeName = text.substr(0, schemeEnd);
-  const auto scheme = std::ranges::find_if(
-      kSchemes, [schemeName](const Scheme& known) { return equalIgnoringCase(known.name, schemeName); });
+  const auto scheme = std::ranges::find_if(kSchemes, [schemeName](const Scheme& known) {
+    return equalIgnoringCase(known.name, schemeName);
+  });
   if (scheme == kSchemes.end()) {
-    return fail(why, "the scheme must be ws, wss, http or https, not \"" + std::string(schemeName) +
-                         "\"");
+    return fail(
+        why, "the scheme must be ws, wss, http or https, not \"" + std::string(schemeName) + "\"");
   }
   ServerUrl url;
   url.tls = scheme->tls;
@@ -115,17 +116,19 @@ std::optional<ServerUrl> parseServerUrl(std::string_view text, std::string* why)
       return fail(why, "the URL names no server");
     }
     if (!isHostName(url.host)) {
-      return fail(why, "\"" + url.host + "\" is not a host name (an IPv6 address goes in brackets)");
+      return fail(why,
+                  "\"" + url.host + "\" is not a host name (an IPv6 address goes in brackets)");
     }
   }
   url.port = url.tls ? kTlsPort : kPlainPort;
   if (!portText.empty()) {
     int port = 0;
-    const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), port);
+    const auto [end, error] =
+        std::from_chars(portText.data(), portText.data() + portText.size(), port);
     if (error != std::errc{} || end != portText.data() + portText.size() || port < 1 ||
         port > kHighestPort) {
-      return fail(why, "the port must be a number from 1 to 65535, not \"" + std::string(portText) +
-                           "\"");
+      return fail(
+          why, "the port must be a number from 1 to 65535, not \"" + std::string(portText) + "\"");
     }
     url.port = port;
   }
@@ -140,8 +143,7 @@ std::optional<ServerUrl> parseServerUrl(std::string_view text, std::string* why)
 }
 
 std::string hostHeader(const ServerUrl& url) {
-  std::string host =
-      url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
+  std::string host = url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
   if (url.port != (url.tls ? kTlsPort : kPlainPort)) {
     host += ":" + std::to_string(url.port);
   }

@@ -53,7 +53,8 @@ std::string textOf(const void* in, std::size_t len) {
 class WebSocketService {
  public:
   explicit WebSocketService(ServerUrl url)
-      : url_(std::move(url)), host_(hostHeader(url_)),
+      : url_(std::move(url)),
+        host_(hostHeader(url_)),
         origin_((url_.tls ? "https://" : "http://") + host_) {}
 
   void start(LinkEvents events);
@@ -152,8 +153,8 @@ void WebSocketService::start(LinkEvents events) {
   lws_context_creation_info info{};
   info.port = CONTEXT_PORT_NO_LISTEN;
   info.protocols = protocols_.data();
-  info.gid = static_cast<gid_t>(-1);
-  info.uid = static_cast<uid_t>(-1);
+  info.gid = -1;
+  info.uid = -1;
   info.fd_limit_per_thread = kDescriptorLimit;
   info.user = this;
   if (url_.tls) {
@@ -332,7 +333,8 @@ int WebSocketService::writeable(lws* wsi) {
     const std::scoped_lock lock(mutex_);
     // Stopping, what was sent before goes out first: the game's last word among it.
     if (tooLarge_ || (stopping_ && outgoing_.empty())) {
-      lws_close_reason(wsi, stopping_ ? LWS_CLOSE_STATUS_NORMAL : LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE,
+      lws_close_reason(wsi,
+                       stopping_ ? LWS_CLOSE_STATUS_NORMAL : LWS_CLOSE_STATUS_MESSAGE_TOO_LARGE,
                        nullptr, 0);
       return -1;
     }

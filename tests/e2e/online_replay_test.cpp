@@ -35,11 +35,11 @@ class Seat {
   Seat(const TempFolder& scratch, const std::string& name, std::vector<std::string> arguments,
        const std::string& keys)
       : trace_(scratch.path() / (name + ".jsonl")) {
-    std::vector<std::string> command{DUOMAZE_REPLAY_PATH, "--dir", DUOMAZE_GAME_DIR,
-                                     "--trace", trace_.string()};
+    std::vector<std::string> command{DUOMAZE_REPLAY_PATH, "--dir", DUOMAZE_GAME_DIR, "--trace",
+                                     trace_.string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
     if (!keys.empty()) {
-      command.push_back("--keys");
+      command.emplace_back("--keys");
       command.push_back(scratch.write(name + ".keys", keys).string());
     }
     process_.emplace(command, scratch.path() / (name + ".out"), scratch.path() / (name + ".err"));
@@ -60,7 +60,7 @@ std::string serverUrl(ServerProcess& server) {
 std::vector<std::string> keysPlayed(const std::vector<json>& trace) {
   std::vector<std::string> keys;
   for (const json& record : trace) {
-    if (record["event"] == "pass" && record["key"] != "") {
+    if (record["event"] == "pass" && !record["key"].get<std::string>().empty()) {
       keys.push_back(record["key"]);
     }
   }
@@ -81,14 +81,14 @@ TEST(OnlineReplay, TwoSeatsPlayOneGameThatTheServersKeyLogReplays) {
                "3 left\n6 up\n9 right\n12 down\n");
   const std::string roomLine = creator.process().waitForErrorLine("room ", kAnswerTime);
   std::smatch code;
-  ASSERT_TRUE(std::regex_match(roomLine, code, std::regex("room ([2-9A-HJ-NP-Z]{4})-([2-9A-HJ-NP-Z]{4})")))
+  ASSERT_TRUE(
+      std::regex_match(roomLine, code, std::regex("room ([2-9A-HJ-NP-Z]{4})-([2-9A-HJ-NP-Z]{4})")))
       << roomLine << creator.process().errors();
   // Typed as a person might: lower case, without the dash.
   std::string typed = code[1].str() + code[2].str();
   std::transform(typed.begin(), typed.end(), typed.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  Seat joiner(scratch, "joiner", {"--server", url, "--join", typed},
-              "4 a\n7 up\n10 w\n40 esc\n");
+  Seat joiner(scratch, "joiner", {"--server", url, "--join", typed}, "4 a\n7 up\n10 w\n40 esc\n");
 
   ASSERT_EQ(creator.process().wait(kGameTime), 0) << creator.process().errors();
   ASSERT_EQ(joiner.process().wait(kGameTime), 0) << joiner.process().errors();

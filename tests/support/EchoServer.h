@@ -33,8 +33,8 @@ class EchoServer {
     info.iface = "127.0.0.1";
     info.protocols = protocols_.data();
     info.options = LWS_SERVER_OPTION_DISABLE_IPV6;
-    info.gid = static_cast<gid_t>(-1);
-    info.uid = static_cast<uid_t>(-1);
+    info.gid = -1;
+    info.uid = -1;
     info.fd_limit_per_thread = 32;
     info.user = this;
     context_ = lws_create_context(&info);

@@ -19,7 +19,8 @@ TEST(ServerUrl, ReadsEveryFormAPlayerMayGive) {
       {"ws://127.0.0.1:8080/play", {false, "127.0.0.1", 8080, "/play"}, "127.0.0.1:8080"},
       {"ws://example.org", {false, "example.org", 80, "/play"}, "example.org"},
       {"wss://example.org/", {true, "example.org", 443, "/play"}, "example.org"},
-      {"wss://example.org:443/games/duomaze", {true, "example.org", 443, "/games/duomaze"},
+      {"wss://example.org:443/games/duomaze",
+       {true, "example.org", 443, "/games/duomaze"},
        "example.org"},
       // The page's address names the same server.
       {"http://localhost:9000/", {false, "localhost", 9000, "/play"}, "localhost:9000"},

@@ -69,8 +69,8 @@ TEST(WebSocketClient, SendsInOrderAndHandsOverWholeMessagesOnThePlayPath) {
   client.send("split 123456789");
   client.send("ping");
   const std::vector<std::string> events = log.waitFor(4);
-  EXPECT_EQ(events, (std::vector<std::string>{"opened", "message hello 1 abc",
-                                              "message 123456789", "message ping"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"opened", "message hello 1 abc", "message 123456789",
+                                              "message ping"}));
   EXPECT_EQ(server.paths(), std::vector<std::string>{"/play"});
 }
 
@@ -80,10 +80,11 @@ TEST(WebSocketClient, MessagesFromManyThreadsAllArriveEachThreadsInItsOrder) {
   WebSocketClient client(urlOf(server.url()));
   client.start(log.events());
   ASSERT_EQ(log.waitFor(1).size(), 1U);
-  constexpr int kThreads = 4;
+  constexpr std::size_t kThreads = 4;
   constexpr int kEach = 50;
   std::vector<std::thread> senders;
-  for (int t = 0; t < kThreads; ++t) {
+  senders.reserve(kThreads);
+  for (std::size_t t = 0; t < kThreads; ++t) {
     senders.emplace_back([&client, t] {
       for (int i = 0; i < kEach; ++i) {
         client.send("t" + std::to_string(t) + " " + std::to_string(i));
@@ -96,7 +97,7 @@ TEST(WebSocketClient, MessagesFromManyThreadsAllArriveEachThreadsInItsOrder) {
   ASSERT_TRUE(server.waitForReceived(kThreads * kEach, kPatience));
   std::vector<int> next(kThreads, 0);
   for (const std::string& message : server.received()) {
-    const int thread = message[1] - '0';
+    const auto thread = static_cast<std::size_t>(message[1] - '0');
     EXPECT_EQ(message, "t" + std::to_string(thread) + " " + std::to_string(next[thread]));
     ++next[thread];
   }

@@ -6,8 +6,8 @@
 #include "net/LevelsDigest.h"
 #include "net/OnlineClient.h"
 #include "net/OnlineGame.h"
-#include "record/KeyRecorder.h"
 #include "net/Protocol.h"
+#include "record/KeyRecorder.h"
 #include "transport/WebSocketClient.h"
 
 namespace duomaze {

@@ -211,7 +211,8 @@ struct WebSocketServer::State {
     connection.closing = true;
     connection.closeStatus = status;
     // A close frame holds at most 123 bytes of reason.
-    connection.closeReason = std::move(reason).substr(0, 123);
+    reason.resize(std::min<std::size_t>(reason.size(), 123));
+    connection.closeReason = std::move(reason);
     lws_set_timeout(connection.wsi, PENDING_TIMEOUT_CLOSE_SEND, kCloseGraceSeconds);
     lws_callback_on_writable(connection.wsi);
   }

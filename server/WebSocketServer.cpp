@@ -345,9 +345,9 @@ struct WebSocketServer::State {
     }
     if (connection.closing) {
       std::string& reason = connection.closeReason;
-      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): bytes as the library takes them
-      lws_close_reason(wsi, connection.closeStatus,
-                       reinterpret_cast<unsigned char*>(reason.data()), reason.size());
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the library takes bytes
+      lws_close_reason(wsi, connection.closeStatus, reinterpret_cast<unsigned char*>(reason.data()),
+                       reason.size());
       return -1;
     }
     return 0;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/GameState.h"
+#include "maze/MazeGrid.h"
 
 namespace duomaze {
 
@@ -20,6 +21,9 @@ class GameObserver {
   virtual void passStarting(int /*pass*/) {}
   // A pass ended, after its delay of delaySteps counting steps.
   virtual void passEnded(const GameState& /*state*/, std::uint64_t /*delaySteps*/) {}
+  // Right after passEnded: the whole state the pass left, the grid included. An online game
+  // hashes it to prove that both ends play the same game.
+  virtual void stateAfterPass(const GameState& /*state*/, const MazeGrid& /*grid*/) {}
   // The level loop ended; the closing screen follows.
   virtual void gameEnded(Outcome /*outcome*/) {}
   // A run-time error stopped the program; the error path follows.

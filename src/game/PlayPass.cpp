@@ -61,6 +61,7 @@ bool playPass(Services& services, MazeGrid& grid, GameState& state, GameObserver
   const std::uint64_t steps = delayStepsFor(state.speed);
   services.host.spendDelaySteps(steps, services.keyboard);
   observer.passEnded(state, steps);
+  observer.stateAfterPass(state, grid);
 
   const CellPosition& player1 = state.players[kPlayer1];
   const CellPosition& player2 = state.players[kPlayer2];

@@ -67,6 +67,10 @@ class Host {
   // Spends the given number of counting steps of the game's delay loop.
   virtual void spendDelaySteps(std::uint64_t /*steps*/, KeySink& /*keys*/) {}
 
+  // A line about the session around the game (an online room waiting or paused), which the
+  // host shows outside the game's frame; the empty text hides it. UTF-8.
+  virtual void showStatus(std::string_view /*utf8*/) {}
+
   // After the program end: keeps the screen the program ended on in view, for as long as the
   // host's user wants to see it (a window until a key or a click, a page for good).
   virtual void keepClosingScreen() {}

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,19 @@ class LinkTransport {
   virtual void reconnect() = 0;
 };
 
+// The client's time: the steady clock, or a test's virtual clock that decides when a wait ends.
+class ClientClock {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+  virtual ~ClientClock() = default;
+  [[nodiscard]] virtual TimePoint now() = 0;
+  // Blocks until `wake` is notified or the deadline has passed; `lock` holds the client's
+  // mutex, which the wait releases and holds again on return. It may return early: the caller
+  // checks what it waits for again.
+  virtual void waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
+                         TimePoint deadline) = 0;
+};
+
 struct OnlineSettings {
   // Create a room (seat 1), else join `roomCode` (seat 2).
   bool create = true;
@@ -31,6 +46,9 @@ struct OnlineSettings {
   std::string roomCode;
   // The SHA-256 of the level chain and pictures, 64 lowercase hex digits.
   std::string levelsDigest;
+  // The clock of the waits, the pings and the reconnection; the steady clock when null. It
+  // must outlive the client.
+  ClientClock* clock = nullptr;
 };
 
 // What the client knows of its room, for the start-up screen, the window title and the
@@ -45,6 +63,7 @@ struct RoomStatus {
   // The room ended or the server refused us: the server's words. The game cannot go on.
   std::string ended;
   bool refused = false;
+  friend bool operator==(const RoomStatus&, const RoomStatus&) = default;
 };
 
 // One client's side of an online game: it speaks the protocol of docs/online-protocol.md over
@@ -66,6 +85,8 @@ class OnlineClient {
   // The game's thread. Every wait returns at the deadline, or as soon as something arrived.
   using Deadline = std::chrono::steady_clock::time_point;
   [[nodiscard]] RoomStatus status() const;
+  // The client's clock: deadlines for the waits are counted from it.
+  [[nodiscard]] Deadline now() const;
   // Waits until the status changed since `seen` or the deadline; returns the status.
   RoomStatus waitForChange(const RoomStatus& seen, Deadline deadline);
   // Seat 1: a line typed at the speed prompt goes to the other end.

@@ -70,6 +70,12 @@ void ObserverGroup::passEnded(const GameState& state, std::uint64_t delaySteps) 
   }
 }
 
+void ObserverGroup::stateAfterPass(const GameState& state, const MazeGrid& grid) {
+  for (GameObserver* observer : observers_) {
+    observer->stateAfterPass(state, grid);
+  }
+}
+
 void ObserverGroup::gameEnded(Outcome outcome) {
   for (GameObserver* observer : observers_) {
     observer->gameEnded(outcome);

@@ -57,6 +57,7 @@ class ObserverGroup final : public GameObserver {
   void levelStarted(const GameState& state, std::string_view levelFile) override;
   void passStarting(int pass) override;
   void passEnded(const GameState& state, std::uint64_t delaySteps) override;
+  void stateAfterPass(const GameState& state, const MazeGrid& grid) override;
   void gameEnded(Outcome outcome) override;
   void runtimeErrorRaised(int code) override;
   void runStopped(std::string_view why) override;

@@ -19,6 +19,10 @@ class KeyboardBuffer final : public KeySink {
   std::string take();
   void clear() { presses_.clear(); }
   [[nodiscard]] std::size_t size() const { return presses_.size(); }
+  // The waiting press at `index`, 0 the oldest; index must be below size().
+  [[nodiscard]] const std::string& pressAt(std::size_t index) const {
+    return presses_.at(index).keyString;
+  }
 
  private:
   struct Press {

@@ -28,6 +28,16 @@ void HeadlessHost::writeErrorStream(std::string_view utf8) {
   errorStream_.append(utf8);
 }
 
+void HeadlessHost::showStatus(std::string_view utf8) {
+  if (utf8 == status_) {
+    return;
+  }
+  status_ = utf8;
+  if (!status_.empty()) {
+    errorStream_.append(status_).push_back('\n');
+  }
+}
+
 void HeadlessHost::showGraphics(const IndexedFrame& frame) {
   shownFrame_ = &frame;
 }

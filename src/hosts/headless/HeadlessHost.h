@@ -23,6 +23,8 @@ class HeadlessHost final : public Host {
   void showStartupConsole() override;
   void pumpEvents(KeySink& keys) override;
   void spendDelaySteps(std::uint64_t steps, KeySink& keys) override;
+  // Written to the error stream, once for every change of the text.
+  void showStatus(std::string_view utf8) override;
 
   // Lines typed at the console prompt, in order; once they run out, input has ended.
   void typeLine(std::string line) { typedLines_.push_back(std::move(line)); }
@@ -45,6 +47,7 @@ class HeadlessHost final : public Host {
  private:
   std::string console_;
   std::string errorStream_;
+  std::string status_;
   std::deque<std::string> typedLines_;
   std::deque<std::string> pendingKeys_;
   const IndexedFrame* shownFrame_ = nullptr;

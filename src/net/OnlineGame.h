@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/GameObserver.h"
+#include "host/Host.h"
+#include "net/OnlineClient.h"
+#include "net/TraceDigest.h"
+#include "record/KeyScript.h"
+#include "screen/Services.h"
+
+namespace duomaze {
+
+// The host an online game runs on: the real one (a window, the headless host) with the
+// online session around it. Local presses go to the server, never into the keyboard buffer;
+// the delay spends no time, because the server's pass clock paces the game; seat 2's speed
+// prompt shows the lines seat 1 typed. Everything else is the inner host's.
+class OnlineHost final : public Host {
+ public:
+  // seatOne: this end created the room and types the speed.
+  OnlineHost(Host& inner, OnlineClient& client, bool seatOne);
+
+  void writeConsole(std::string_view cp437) override { inner_.writeConsole(cp437); }
+  std::optional<std::string> readConsoleLine() override;
+  void waitForAnyKey() override { inner_.waitForAnyKey(); }
+  [[nodiscard]] bool consoleRedirected() const override { return inner_.consoleRedirected(); }
+  void writeErrorStream(std::string_view utf8) override { inner_.writeErrorStream(utf8); }
+  void showGraphics(const IndexedFrame& frame) override { inner_.showGraphics(frame); }
+  void showStartupConsole() override { inner_.showStartupConsole(); }
+  void pumpEvents(KeySink& keys) override;
+  void spendDelaySteps(std::uint64_t steps, KeySink& keys) override;
+  void showStatus(std::string_view utf8) override;
+  void keepClosingScreen() override { inner_.keepClosingScreen(); }
+
+  // While the game waits for the server: the window presents and takes its events (presses
+  // go to the server), the link is kept alive and the status line follows the room. Ends the
+  // run (CloseRequested) when the room ended.
+  void keepAlive(const RoomStatus& status);
+  [[noreturn]] void roomEnded(const RoomStatus& status);
+
+  [[nodiscard]] OnlineClient& client() { return client_; }
+
+ private:
+  class SendingSink final : public KeySink {
+   public:
+    explicit SendingSink(OnlineClient& client) : client_(client) {}
+    void keyPressed(std::string_view keyString) override { client_.press(keyString); }
+
+   private:
+    OnlineClient& client_;
+  };
+  // Presses while seat 2 watches seat 1 type go nowhere.
+  class NoSink final : public KeySink {
+   public:
+    void keyPressed(std::string_view /*keyString*/) override {}
+  };
+
+  Host& inner_;
+  OnlineClient& client_;
+  bool seatOne_;
+  SendingSink sending_;
+  NoSink nowhere_;
+  std::string status_;
+  // The words CloseRequested carries; it outlives the run.
+  std::string endedWhy_;
+};
+
+// What a status line says about the room: why it waits or stands still; empty while the game
+// runs.
+[[nodiscard]] std::string roomStatusLine(const RoomStatus& status);
+
+// Watches the game on an OnlineHost and ties it to the room: ready after the first level is
+// drawn, the server's presses for each pass into the keyboard buffer as the pass starts (the
+// hook a key script uses), the state hash after each pass, the outcome and the trace's digest
+// at the end. It goes after the trace writer in an ObserverGroup, so that the digest covers
+// the trace's last record.
+class OnlineObserver final : public GameObserver {
+ public:
+  OnlineObserver(OnlineHost& host, Services& services, const TraceDigest& trace);
+
+  void levelStarted(const GameState& state, std::string_view levelFile) override;
+  void passStarting(int pass) override;
+  void stateAfterPass(const GameState& state, const MazeGrid& grid) override;
+  void gameEnded(Outcome outcome) override;
+  void runtimeErrorRaised(int code) override;
+
+  // Every press the server filed, by pass: the key script this game played.
+  [[nodiscard]] const std::vector<ScriptedKey>& receivedKeys() const { return received_; }
+  [[nodiscard]] int passesPlayed() const { return passesPlayed_; }
+
+ private:
+  OnlineHost& host_;
+  OnlineClient& client_;
+  Services& services_;
+  const TraceDigest& trace_;
+  std::string levelFile_;
+  int levelsStarted_ = 0;
+  int passesPlayed_ = 0;
+  std::vector<ScriptedKey> received_;
+};
+
+}  // namespace duomaze

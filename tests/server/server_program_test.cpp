@@ -214,7 +214,7 @@ TEST(ServerProgram, OpensWebSocketsOnlyAtPlayWithTheSubprotocol) {
       {"/play", "duomaze.1", true},        {"/play", "", false},
       {"/play", "duomaze.2", false},       {"/", "duomaze.1", false},
       {"/index.html", "duomaze.1", false}, {"/play/x", "duomaze.1", false},
-      {"/play", "duomaze-signals", false},
+      {"/play", "duomaze-events", false},
   };
   for (const Upgrade& upgrade : upgrades) {
     WebSocketClient client;

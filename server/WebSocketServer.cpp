@@ -13,12 +13,11 @@
 #include <csignal>
 #include <cstring>
 #include <deque>
-#include <map>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "MessageAssembler.h"
+#include "RoomDeadlines.h"
 #include "fileio/SystemReason.h"
 #include "net/Lobby.h"
 #include "net/Protocol.h"
@@ -36,7 +35,10 @@ constexpr int kCloseGraceSeconds = 5;
 constexpr std::chrono::seconds kStopGrace{1};
 
 constexpr const char* kHttpProtocol = "http";
-constexpr const char* kSignalProtocol = "duomaze-signals";
+// The descriptors the server watches besides its sockets: the end signals and the rooms' timer.
+constexpr const char* kEventProtocol = "duomaze-events";
+// A lobby that keeps asking for deadlines already past cannot hold the loop for long.
+constexpr int kMaxRoomsDuePerWakeup = 10000;
 
 // The types the page needs that libwebsockets does not know, or names otherwise: browsers
 // compile WebAssembly as it streams in only when it comes as application/wasm.
@@ -120,14 +122,6 @@ struct WebSocketServer::State {
     std::string closeReason;
   };
 
-  // libwebsockets hands back the address of `sul`; the timer is found from it, which needs
-  // `sul` first in a standard-layout type.
-  struct RoomTimer {
-    lws_sorted_usec_list_t sul;
-    State* owner;
-    const std::string* room;
-    ServerTime when;
-  };
   struct Wakeup {
     lws_sorted_usec_list_t sul;
   };
@@ -136,14 +130,11 @@ struct WebSocketServer::State {
       : settings(std::move(settingsIn)), lobby(lobbyIn), log(std::move(logIn)) {}
 
   ~State() {
-    for (auto& [room, timer] : timers) {
-      lws_sul_cancel(&timer->sul);
-    }
     lws_sul_cancel(&wakeup.sul);
     if (context != nullptr) {
       lws_context_destroy(context);
     }
-    if (signals >= 0 && !signalsAdopted) {
+    if (signals >= 0) {
       ::close(signals);
     }
   }
@@ -211,56 +202,28 @@ struct WebSocketServer::State {
     connection.closing = true;
     connection.closeStatus = status;
     // A close frame holds at most 123 bytes of reason.
-    connection.closeReason = std::move(reason).substr(0, 123);
+    reason.resize(std::min<std::size_t>(reason.size(), 123));
+    connection.closeReason = std::move(reason);
     lws_set_timeout(connection.wsi, PENDING_TIMEOUT_CLOSE_SEND, kCloseGraceSeconds);
     lws_callback_on_writable(connection.wsi);
   }
 
-  void schedule(const std::string& room, ServerTime when) {
-    auto found = timers.find(room);
-    if (found == timers.end()) {
-      found = timers.emplace(room, std::make_unique<RoomTimer>()).first;
-      found->second->owner = this;
-      found->second->room = &found->first;
-    }
-    found->second->when = when;
-    arm(*found->second);
-  }
+  void schedule(const std::string& room, ServerTime when) { deadlines.set(room, when); }
 
-  // The microseconds left are counted from the absolute deadline each time, so that a late
-  // wake-up does not carry into the next pass.
-  void arm(RoomTimer& timer) {
-    const auto wait = microsecondsUntil(timer.when, ServerClock::now());
-    lws_sul_schedule(context, 0, &timer.sul, &State::roomTimerFired, wait.count());
-  }
+  void cancel(const std::string& room) { deadlines.cancel(room); }
 
-  void cancel(const std::string& room) {
-    const auto found = timers.find(room);
-    if (found == timers.end()) {
-      return;
-    }
-    lws_sul_cancel(&found->second->sul);
-    timers.erase(found);
-  }
-
-  static void roomTimerFired(lws_sorted_usec_list_t* sul) {
-    static_assert(std::is_standard_layout_v<RoomTimer>);
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): sul is RoomTimer's first member
-    RoomTimer& timer = *reinterpret_cast<RoomTimer*>(sul);
-    State& state = *timer.owner;
+  // Every room whose deadline has come, earliest first, all told the same time.
+  void roomsDue() {
     const ServerTime now = ServerClock::now();
-    if (state.lobbyStopped) {
-      return;
+    for (int count = 0; count < kMaxRoomsDuePerWakeup && !lobbyStopped; ++count) {
+      const std::optional<std::string> room = deadlines.takeDue(now);
+      if (!room) {
+        break;
+      }
+      lobby.roomDue(*room, now);
+      afterLobby();
     }
-    if (now < timer.when) {
-      // The event loop counts in its own steps and may wake a little early.
-      state.arm(timer);
-      return;
-    }
-    // The lobby may cancel this very timer: what is needed of it is copied first.
-    const std::string room = *timer.room;
-    state.lobby.roomDue(room, now);
-    state.afterLobby();
+    deadlines.acknowledge();
   }
 
   static void wokenUp(lws_sorted_usec_list_t* /*sul*/) {}
@@ -344,17 +307,23 @@ struct WebSocketServer::State {
     }
     if (connection.closing) {
       std::string& reason = connection.closeReason;
-      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): bytes as the library takes them
-      lws_close_reason(wsi, connection.closeStatus,
-                       reinterpret_cast<unsigned char*>(reason.data()), reason.size());
+      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the library takes bytes
+      lws_close_reason(wsi, connection.closeStatus, reinterpret_cast<unsigned char*>(reason.data()),
+                       reason.size());
       return -1;
     }
     return 0;
   }
 
-  int signalEvent(lws_callback_reasons reason) {
+  int descriptorEvent(lws* wsi, lws_callback_reasons reason) {
     switch (reason) {
       case LWS_CALLBACK_RAW_RX_FILE: {
+        // The library watches copies of the descriptors, which share their readiness.
+        const auto original = descriptorCopies.find(lws_get_socket_fd(wsi));
+        if (original != descriptorCopies.end() && original->second == deadlines.descriptor()) {
+          roomsDue();
+          return 0;
+        }
         signalfd_siginfo received{};
         if (::read(signals, &received, sizeof received) == static_cast<ssize_t>(sizeof received)) {
           stopRequested = true;
@@ -376,9 +345,22 @@ struct WebSocketServer::State {
     return wsi == nullptr ? 0 : of(wsi).webSocketEvent(wsi, reason, user, in, length);
   }
 
-  static int signalCallback(lws* wsi, lws_callback_reasons reason, void* /*user*/, void* /*in*/,
-                            std::size_t /*length*/) {
-    return wsi == nullptr ? 0 : of(wsi).signalEvent(reason);
+  static int descriptorCallback(lws* wsi, lws_callback_reasons reason, void* /*user*/, void* /*in*/,
+                                std::size_t /*length*/) {
+    return wsi == nullptr ? 0 : of(wsi).descriptorEvent(wsi, reason);
+  }
+
+  // Hands the library a copy of the descriptor to watch and close.
+  bool watch(int descriptor) {
+    const int copy = ::dup(descriptor);
+    lws_sock_file_fd_type adopted{};
+    adopted.filefd = copy;
+    if (copy < 0 || lws_adopt_descriptor_vhost(vhost, LWS_ADOPT_RAW_FILE_DESC, adopted,
+                                               kEventProtocol, nullptr) == nullptr) {
+      return false;
+    }
+    descriptorCopies[copy] = descriptor;
+    return true;
   }
 
   std::optional<std::uint16_t> listen(std::string* why);
@@ -393,12 +375,13 @@ struct WebSocketServer::State {
   lws_context* context = nullptr;
   lws_vhost* vhost = nullptr;
   int signals = -1;
-  bool signalsAdopted = false;
+  RoomDeadlines deadlines;
+  // The library's copy of each watched descriptor, and the original.
+  std::unordered_map<int, int> descriptorCopies;
   bool stopRequested = false;
   bool lobbyStopped = false;
   ConnectionId lastConnection = 0;
   std::unordered_map<ConnectionId, Connection> connections;
-  std::map<std::string, std::unique_ptr<RoomTimer>> timers;
   Wakeup wakeup{};
 };
 
@@ -442,7 +425,7 @@ std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
                   0,
                   nullptr,
                   0};
-  protocols[2] = {kSignalProtocol, &State::signalCallback, 0, 0, 0, nullptr, 0};
+  protocols[2] = {kEventProtocol, &State::descriptorCallback, 0, 0, 0, nullptr, 0};
   protocols[3] = {nullptr, nullptr, 0, 0, 0, nullptr, 0};
 
   lws_context_creation_info info{};
@@ -491,13 +474,12 @@ std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
                   (settings.tlsCert ? ": the TLS certificate or key was not accepted" : ""));
   }
 
-  lws_sock_file_fd_type descriptor{};
-  descriptor.filefd = signals;
-  if (lws_adopt_descriptor_vhost(vhost, LWS_ADOPT_RAW_FILE_DESC, descriptor, kSignalProtocol,
-                                 nullptr) == nullptr) {
+  if (deadlines.descriptor() < 0 || !watch(deadlines.descriptor())) {
+    return failed("cannot keep the rooms' time: " + systemReason(errno));
+  }
+  if (!watch(signals)) {
     return failed("cannot watch for SIGTERM and SIGINT");
   }
-  signalsAdopted = true;
   const int port = lws_get_vhost_listen_port(vhost);
   if (port <= 0 || port > 65535) {
     return failed("cannot listen on " + where);
@@ -514,10 +496,6 @@ void WebSocketServer::State::run() {
   lobby.stop(ServerClock::now());
   afterLobby();
   lobbyStopped = true;
-  for (auto& [room, timer] : timers) {
-    lws_sul_cancel(&timer->sul);
-  }
-  timers.clear();
   // Whoever the lobby did not say goodbye to goes too.
   std::vector<ConnectionId> open;
   for (const auto& [id, connection] : connections) {

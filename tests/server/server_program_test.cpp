@@ -83,6 +83,7 @@ struct PlayingRoom {
   WebSocketClient seat1;
   WebSocketClient seat2;
   std::string code;
+  std::string token2;
   // The last pass each seat received.
   std::array<int, 2> lastPass{};
 };
@@ -106,6 +107,7 @@ testing::AssertionResult openRoom(std::uint16_t port, PlayingRoom& room) {
   if (!joined || joined->rfind("room " + room.code + " 2 ", 0) != 0) {
     return testing::AssertionFailure() << "join got " << joined.value_or("nothing");
   }
+  room.token2 = joined->substr(joined->rfind(' ') + 1);
   if (!room.seat1.waitFor("joined")) {
     return testing::AssertionFailure() << "seat 1 was not told of seat 2";
   }
@@ -212,7 +214,7 @@ TEST(ServerProgram, OpensWebSocketsOnlyAtPlayWithTheSubprotocol) {
       {"/play", "duomaze.1", true},        {"/play", "", false},
       {"/play", "duomaze.2", false},       {"/", "duomaze.1", false},
       {"/index.html", "duomaze.1", false}, {"/play/x", "duomaze.1", false},
-      {"/play", "duomaze-signals", false},
+      {"/play", "duomaze-events", false},
   };
   for (const Upgrade& upgrade : upgrades) {
     WebSocketClient client;
@@ -279,6 +281,61 @@ TEST(ServerProgram, ABrokenMessageClosesOnlyItsConnection) {
     // The room next door plays on.
     EXPECT_TRUE(playPasses(room, 2)) << breach.what;
   }
+  EXPECT_EQ(server.stop(), 0) << server.errors();
+}
+
+TEST(ServerProgram, ALinkCutMidGameReachesTheLobbyAndARejoinResumes) {
+  ServerProcess server({"--listen", "127.0.0.1:0"});
+  const std::uint16_t port = server.port();
+  ASSERT_NE(port, 0) << server.errors();
+  PlayingRoom room;
+  ASSERT_TRUE(openRoom(port, room));
+  ASSERT_TRUE(playPasses(room, 2));
+  room.seat2.drop();
+  const auto pause = room.seat1.waitFor("pause ");
+  ASSERT_TRUE(pause);
+  EXPECT_NE(pause->find("player 2"), std::string::npos) << *pause;
+
+  WebSocketClient again;
+  ASSERT_TRUE(again.open(port));
+  again.sendText(kHello);
+  again.sendText("rejoin " + room.code + " " + room.token2 + " " +
+                 std::to_string(room.lastPass[1] + 1));
+  const auto seat = again.waitFor("room ");
+  ASSERT_TRUE(seat);
+  EXPECT_EQ(*seat, "room " + room.code + " 2 " + room.token2);
+  // Both play on: the rejoined seat from the pass after its last, seat 1 after the countdown.
+  bool resumed = false;
+  int passesAfterResume = 0;
+  int expected2 = room.lastPass[1] + 1;
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  auto nextPing = std::chrono::steady_clock::now();
+  while (passesAfterResume < 3 && std::chrono::steady_clock::now() < deadline) {
+    // Silence while the clock stands still would read as a lost link.
+    if (std::chrono::steady_clock::now() >= nextPing) {
+      room.seat1.sendText("ping");
+      again.sendText("ping");
+      nextPing += 500ms;
+    }
+    if (const auto text = room.seat1.readText(20ms)) {
+      resumed = resumed || text->rfind("resume ", 0) == 0;
+      if (text->rfind("pass ", 0) == 0) {
+        const int number = std::stoi(text->substr(5));
+        EXPECT_EQ(number, room.lastPass[0] + 1);
+        room.lastPass[0] = number;
+        passesAfterResume += resumed ? 1 : 0;
+        room.seat1.sendText("hash " + std::to_string(number) + " 1 0000beef");
+      }
+    }
+    if (const auto text = again.readText(20ms); text && text->rfind("pass ", 0) == 0) {
+      const int number = std::stoi(text->substr(5));
+      EXPECT_EQ(number, expected2);
+      expected2 = number + 1;
+      again.sendText("hash " + std::to_string(number) + " 1 0000beef");
+    }
+  }
+  EXPECT_TRUE(resumed);
+  EXPECT_EQ(passesAfterResume, 3) << server.errors();
   EXPECT_EQ(server.stop(), 0) << server.errors();
 }
 

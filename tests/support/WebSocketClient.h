@@ -93,6 +93,14 @@ class WebSocketClient {
     return head.rfind("HTTP/1.1 101", 0) == 0;
   }
 
+  // Ends the connection at once, without a close frame.
+  void drop() {
+    if (socket_ >= 0) {
+      ::close(socket_);
+      socket_ = -1;
+    }
+  }
+
   // One frame, masked as a client's must be.
   bool sendFrame(std::uint8_t opcode, std::string_view payload, bool final = true) {
     std::string frame;

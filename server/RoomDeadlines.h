@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "net/Lobby.h"
+
+namespace duomaze {
+
+// The rooms' timers on one timerfd: each room has at most one deadline, an absolute time of the
+// steady clock, and the descriptor becomes readable when the earliest is reached. The kernel
+// wakes the event loop at the deadline itself, to the microsecond, with nothing counted in
+// between: a pass closes neither early nor a millisecond late, and nothing drifts.
+class RoomDeadlines {
+ public:
+  RoomDeadlines();
+  ~RoomDeadlines();
+  RoomDeadlines(const RoomDeadlines&) = delete;
+  RoomDeadlines& operator=(const RoomDeadlines&) = delete;
+  RoomDeadlines(RoomDeadlines&&) = delete;
+  RoomDeadlines& operator=(RoomDeadlines&&) = delete;
+
+  // -1 when the system gave no timer.
+  [[nodiscard]] int descriptor() const { return descriptor_; }
+
+  // Replaces the room's deadline.
+  void set(const std::string& room, ServerTime when);
+  void cancel(const std::string& room);
+  // The room whose deadline is earliest, if that is not after `now`; its deadline is spent.
+  [[nodiscard]] std::optional<std::string> takeDue(ServerTime now);
+  // Empties the descriptor after it became readable, and arms it for the earliest deadline
+  // left, at once if that has passed.
+  void acknowledge();
+  [[nodiscard]] std::size_t size() const { return byRoom_.size(); }
+
+ private:
+  void rearm();
+
+  int descriptor_ = -1;
+  std::map<std::string, ServerTime> byRoom_;
+  std::multimap<ServerTime, std::string> byTime_;
+  std::optional<ServerTime> armedFor_;
+};
+
+}  // namespace duomaze

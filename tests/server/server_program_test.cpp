@@ -361,6 +361,35 @@ TEST(ServerProgram, SigtermEndsTheRoomsAndCompletesTheKeyLogs) {
   }
 }
 
+// Whether a TCP connection to [::1]:port opens.
+bool connectsOverIpv6(std::uint16_t port) {
+  const int socket = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_port = htons(port);
+  address.sin6_addr = in6addr_loopback;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own cast
+  const bool opened =
+      ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(socket);
+  return opened;
+}
+
+TEST(ServerProgram, ListensOnIpv6AloneWhenAskedTo) {
+  ServerProcess server({"--listen", "[::1]:0"});
+  const std::string first = server.firstLine();
+  if (first.empty() && server.wait() == 1) {
+    GTEST_SKIP() << "no IPv6 loopback here: " << server.errors();
+  }
+  std::smatch match;
+  ASSERT_TRUE(
+      std::regex_match(first, match, std::regex(R"(listening on http://\[::1\]:([0-9]+)/)")))
+      << first;
+  const auto port = static_cast<std::uint16_t>(std::stoi(match[1].str()));
+  EXPECT_TRUE(connectsOverIpv6(port));
+  EXPECT_EQ(server.stop(), 0) << server.errors();
+}
+
 TEST(ServerProgram, AnAddressInUseIsOneLineAndStatus1) {
   ServerProcess first({"--listen", "127.0.0.1:0"});
   const std::uint16_t port = first.port();

@@ -2,8 +2,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+
+#include "fileio/SystemReason.h"
 
 namespace duomaze {
 
@@ -53,6 +58,39 @@ std::optional<ListenAddress> parseListenAddress(std::string_view text, std::stri
 std::string urlAuthority(const ListenAddress& address, std::uint16_t port) {
   const std::string host = address.ipv6 ? "[" + address.host + "]" : address.host;
   return host + ":" + std::to_string(port);
+}
+
+std::optional<std::string> bindProblem(const ListenAddress& address) {
+  const int family = address.ipv6 ? AF_INET6 : AF_INET;
+  const int probe = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (probe < 0) {
+    return systemReason(errno);
+  }
+  const int on = 1;
+  ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  int result = 0;
+  if (address.ipv6) {
+    ::setsockopt(probe, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+    sockaddr_in6 place{};
+    place.sin6_family = AF_INET6;
+    place.sin6_port = htons(address.port);
+    inet_pton(AF_INET6, address.host.c_str(), &place.sin6_addr);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own cast
+    result = ::bind(probe, reinterpret_cast<const sockaddr*>(&place), sizeof place);
+  } else {
+    sockaddr_in place{};
+    place.sin_family = AF_INET;
+    place.sin_port = htons(address.port);
+    inet_pton(AF_INET, address.host.c_str(), &place.sin_addr);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own cast
+    result = ::bind(probe, reinterpret_cast<const sockaddr*>(&place), sizeof place);
+  }
+  const int bindError = errno;
+  ::close(probe);
+  if (result != 0) {
+    return systemReason(bindError);
+  }
+  return std::nullopt;
 }
 
 }  // namespace duomaze

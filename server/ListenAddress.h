@@ -21,4 +21,8 @@ struct ListenAddress {
 // The host and port as they go into a URL: "127.0.0.1:8080", "[::1]:8080".
 [[nodiscard]] std::string urlAuthority(const ListenAddress& address, std::uint16_t port);
 
+// Whether a listening socket can be bound there now, and if not, the system's reason ("Address
+// already in use"); the WebSocket library only says that it failed.
+[[nodiscard]] std::optional<std::string> bindProblem(const ListenAddress& address);
+
 }  // namespace duomaze

@@ -1,10 +1,7 @@
 #include "WebSocketServer.h"
 
-#include <arpa/inet.h>
 #include <libwebsockets.h>
-#include <netinet/in.h>
 #include <sys/signalfd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,41 +49,6 @@ std::chrono::microseconds microsecondsUntil(ServerTime when, ServerTime now) {
     return std::chrono::microseconds(0);
   }
   return std::chrono::ceil<std::chrono::microseconds>(when - now);
-}
-
-// Whether the bind libwebsockets will try can work, and if not, the system's reason: the library
-// itself only says that it failed.
-std::optional<std::string> listenProblem(const ListenAddress& address) {
-  const int family = address.ipv6 ? AF_INET6 : AF_INET;
-  const int probe = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (probe < 0) {
-    return systemReason(errno);
-  }
-  const int on = 1;
-  ::setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  int result = 0;
-  if (address.ipv6) {
-    ::setsockopt(probe, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
-    sockaddr_in6 place{};
-    place.sin6_family = AF_INET6;
-    place.sin6_port = htons(address.port);
-    inet_pton(AF_INET6, address.host.c_str(), &place.sin6_addr);
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own cast
-    result = ::bind(probe, reinterpret_cast<const sockaddr*>(&place), sizeof place);
-  } else {
-    sockaddr_in place{};
-    place.sin_family = AF_INET;
-    place.sin_port = htons(address.port);
-    inet_pton(AF_INET, address.host.c_str(), &place.sin_addr);
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own cast
-    result = ::bind(probe, reinterpret_cast<const sockaddr*>(&place), sizeof place);
-  }
-  const int bindError = errno;
-  ::close(probe);
-  if (result != 0) {
-    return systemReason(bindError);
-  }
-  return std::nullopt;
 }
 
 // Plain HTTP: what no mount serves. No WebSocket opens here (no subprotocol, or another path).
@@ -410,7 +372,7 @@ std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
   // A peer gone mid-write is an error return, not the end of the server.
   std::signal(SIGPIPE, SIG_IGN);
 
-  if (const auto problem = listenProblem(settings.listen)) {
+  if (const auto problem = bindProblem(settings.listen)) {
     return failed("cannot listen on " + where + ": " + *problem);
   }
 

@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "ListenAddress.h"
 
@@ -43,6 +47,24 @@ TEST(ListenAddress, RefusesWhatIsNotAddrPort) {
 TEST(ListenAddress, AuthorityCarriesTheRealPort) {
   const ListenAddress asked{"::1", true, 0};
   EXPECT_EQ(urlAuthority(asked, 41234), "[::1]:41234");
+}
+
+TEST(ListenAddress, BindProblemGivesTheSystemsReason) {
+  const int taken = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in place{};
+  place.sin_family = AF_INET;
+  place.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own cast
+  ASSERT_EQ(::bind(taken, reinterpret_cast<const sockaddr*>(&place), sizeof place), 0);
+  ASSERT_EQ(::listen(taken, 1), 0);
+  socklen_t length = sizeof place;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own cast
+  ::getsockname(taken, reinterpret_cast<sockaddr*>(&place), &length);
+  const std::uint16_t port = ntohs(place.sin_port);
+  EXPECT_EQ(bindProblem({"127.0.0.1", false, port}), "Address already in use");
+  EXPECT_EQ(bindProblem({"127.0.0.1", false, 0}), std::nullopt);
+  EXPECT_EQ(bindProblem({"192.0.2.1", false, 0}), "Cannot assign requested address");
+  ::close(taken);
 }
 
 }  // namespace

@@ -123,13 +123,21 @@ testing::AssertionResult openRoom(std::uint16_t port, PlayingRoom& room) {
 }
 
 // Plays on as both games would: each seat takes its passes in order and answers each with its
-// state hash (the same on both seats), until both have `count` more passes or time is up.
+// state hash (the same on both seats), and pings now and then, until both have `count` more
+// passes or time is up. A paused room resumes on the way.
 testing::AssertionResult playPasses(PlayingRoom& room, int count,
                                     std::chrono::seconds limit = 10s) {
   const std::array<int, 2> target{room.lastPass[0] + count, room.lastPass[1] + count};
   const auto deadline = std::chrono::steady_clock::now() + limit;
   std::array<WebSocketClient*, 2> seats{&room.seat1, &room.seat2};
+  auto nextPing = std::chrono::steady_clock::now();
   while (room.lastPass[0] < target[0] || room.lastPass[1] < target[1]) {
+    // Silence while the clock stands still (a pause) would read as a lost link.
+    if (std::chrono::steady_clock::now() >= nextPing) {
+      room.seat1.sendText("ping");
+      room.seat2.sendText("ping");
+      nextPing += 500ms;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       return testing::AssertionFailure()
              << "passes " << room.lastPass[0] << " and " << room.lastPass[1] << " after "
@@ -284,6 +292,53 @@ TEST(ServerProgram, ABrokenMessageClosesOnlyItsConnection) {
   EXPECT_EQ(server.stop(), 0) << server.errors();
 }
 
+TEST(ServerProgram, FramesThatBreakWebSocketItselfEndOnlyTheirConnection) {
+  ServerProcess server({"--listen", "127.0.0.1:0"});
+  const std::uint16_t port = server.port();
+  ASSERT_NE(port, 0) << server.errors();
+  PlayingRoom room;
+  ASSERT_TRUE(openRoom(port, room));
+  struct Hostile {
+    const char* what;
+    std::string bytes;
+  };
+  const Hostile cases[] = {
+      {"a reserved opcode", std::string("\x83\x80\0\0\0\0", 6)},
+      {"reserved bits set", std::string("\xF1\x80\0\0\0\0", 6)},
+      {"a control frame over 125 bytes",
+       std::string("\x89\xFE\x00\xC8\0\0\0\0", 8) + std::string(200, '\0')},
+      {"a fragmented control frame", std::string("\x09\x80\0\0\0\0", 6)},
+      {"a continuation with nothing to continue", std::string("\x80\x80\0\0\0\0", 6)},
+      // Nothing waits for the rest: the start of it is over-long already.
+      {"a length of 2^63 - 1",
+       std::string("\x81\xFF\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xFF\0\0\0\0", 14) + std::string(200, 'a')},
+  };
+  for (const Hostile& hostile : cases) {
+    WebSocketClient intruder;
+    ASSERT_TRUE(intruder.open(port)) << hostile.what;
+    intruder.sendText(kHello);
+    intruder.sendRaw(hostile.bytes);
+    EXPECT_TRUE(intruder.waitForEnd()) << hostile.what;
+    ASSERT_TRUE(playPasses(room, 2)) << hostile.what << "\n" << server.errors();
+  }
+  EXPECT_EQ(server.stop(), 0) << server.errors();
+}
+
+TEST(ServerProgram, ARefusalClosesNormally) {
+  ServerProcess server({"--listen", "127.0.0.1:0"});
+  const std::uint16_t port = server.port();
+  ASSERT_NE(port, 0) << server.errors();
+  WebSocketClient client;
+  ASSERT_TRUE(client.open(port));
+  client.sendText(kHello);
+  client.sendText("join ABCDEFGH");
+  const auto refused = client.waitFor("refused ");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(*refused, "refused no room ABCD-EFGH");
+  EXPECT_EQ(client.waitForClose(), 1000);
+  EXPECT_EQ(server.stop(), 0) << server.errors();
+}
+
 TEST(ServerProgram, ALinkCutMidGameReachesTheLobbyAndARejoinResumes) {
   ServerProcess server({"--listen", "127.0.0.1:0"});
   const std::uint16_t port = server.port();
@@ -359,6 +414,35 @@ TEST(ServerProgram, SigtermEndsTheRoomsAndCompletesTheKeyLogs) {
     EXPECT_EQ(lines.back().rfind("#@ end ", 0), 0U) << lines.back();
     EXPECT_NE(readWholeFile(log).find(" up\n"), std::string::npos) << readWholeFile(log);
   }
+}
+
+// Whether a TCP connection to [::1]:port opens.
+bool connectsOverIpv6(std::uint16_t port) {
+  const int socket = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_port = htons(port);
+  address.sin6_addr = in6addr_loopback;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own cast
+  const bool opened =
+      ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(socket);
+  return opened;
+}
+
+TEST(ServerProgram, ListensOnIpv6AloneWhenAskedTo) {
+  ServerProcess server({"--listen", "[::1]:0"});
+  const std::string first = server.firstLine();
+  if (first.empty() && server.wait() == 1) {
+    GTEST_SKIP() << "no IPv6 loopback here: " << server.errors();
+  }
+  std::smatch match;
+  ASSERT_TRUE(
+      std::regex_match(first, match, std::regex(R"(listening on http://\[::1\]:([0-9]+)/)")))
+      << first;
+  const auto port = static_cast<std::uint16_t>(std::stoi(match[1].str()));
+  EXPECT_TRUE(connectsOverIpv6(port));
+  EXPECT_EQ(server.stop(), 0) << server.errors();
 }
 
 TEST(ServerProgram, AnAddressInUseIsOneLineAndStatus1) {

@@ -204,6 +204,18 @@ class WebSocketClient {
     return closeCode_;
   }
 
+  // Reads until the server ends the connection, with a close frame or without; false if it
+  // stayed open until the deadline.
+  bool waitForEnd(std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline && !closeCode_ && !ended_) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      readText(left);
+    }
+    return closeCode_.has_value() || ended_;
+  }
+
  private:
   bool writeAll(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -229,6 +241,7 @@ class WebSocketClient {
     std::array<char, 4096> buffer{};
     const ssize_t got = ::recv(socket_, buffer.data(), buffer.size(), 0);
     if (got <= 0) {
+      ended_ = true;
       return false;
     }
     received_.append(buffer.data(), static_cast<std::size_t>(got));
@@ -273,6 +286,7 @@ class WebSocketClient {
   int socket_ = -1;
   std::string received_;
   std::optional<int> closeCode_;
+  bool ended_ = false;
   std::minstd_rand random_{std::random_device{}()};
 };
 

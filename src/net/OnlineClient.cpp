@@ -100,7 +100,7 @@ struct OnlineClient::State {
   std::string code;  // 8 characters, as the protocol sends it
   std::string token;
   bool connected = false;
-  bool seated = false;  // the server answered this connection with `room`
+  bool seated = false;   // the server answered this connection with `room`
   bool hasLeft = false;  // this player left the room: nothing more goes out
 
   // Reconnection after a lost link.
@@ -116,7 +116,7 @@ struct OnlineClient::State {
   std::map<int, std::vector<FiledPress>> passes;
   std::deque<SentPress> unfiled;
   std::deque<TimePoint> recentPresses;  // when this seat's last presses were sent
-  std::deque<std::string> lines;  // seat 2: typed lines not yet taken
+  std::deque<std::string> lines;        // seat 2: typed lines not yet taken
   int linesReceived = 0;
   int linesThisConnection = 0;
   std::vector<std::string> unsentLines;  // seat 1: typed before the room was there
@@ -577,9 +577,9 @@ bool OnlineClient::pressWaiting(PressSource source) const {
   if (static_cast<std::size_t>(recent) >= kPressesPerSecond) {
     return true;
   }
-  const bool sent = std::any_of(state.unfiled.begin(), state.unfiled.end(), [&](const SentPress& s) {
-    return s.source == source && !state.lost(s, time);
-  });
+  const bool sent =
+      std::any_of(state.unfiled.begin(), state.unfiled.end(),
+                  [&](const SentPress& s) { return s.source == source && !state.lost(s, time); });
   return sent || std::any_of(state.passes.begin(), state.passes.end(), [&](const auto& entry) {
            return std::any_of(entry.second.begin(), entry.second.end(),
                               [&](const FiledPress& filed) { return filed.source == source; });

@@ -2,7 +2,6 @@
 // and stalls the link, and in one case cuts it mid-game: both ends still give one game, the
 // one the server's key log replays to.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -45,12 +44,9 @@ class DelayProxy {
  public:
   DelayProxy(const TempFolder& scratch, std::uint16_t serverPort,
              const std::vector<std::string>& faults) {
-    std::vector<std::string> command{DUOMAZE_PYTHON3,
-                                     DUOMAZE_DELAY_PROXY,
-                                     "--target",
-                                     "127.0.0.1:" + std::to_string(serverPort),
-                                     "--max-seconds",
-                                     std::to_string(kProxySeconds)};
+    std::vector<std::string> command{DUOMAZE_PYTHON3, DUOMAZE_DELAY_PROXY,
+                                     "--target",      "127.0.0.1:" + std::to_string(serverPort),
+                                     "--max-seconds", std::to_string(kProxySeconds)};
     command.insert(command.end(), faults.begin(), faults.end());
     process_.emplace(command, scratch.path() / "proxy.out", scratch.path() / "proxy.err");
   }

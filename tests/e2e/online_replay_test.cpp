@@ -111,8 +111,7 @@ TEST(OnlineReplay, ASeatEndedBySigtermLeavesAndTheOtherEndsAtOnceWithStatusZero)
   const std::string url = serverUrl(server);
   ASSERT_NE(url, "ws://127.0.0.1:0/") << server.errors();
   // 40 ms a pass; neither script ends the game.
-  Seat creator(scratch, "creator", {"--server", url, "--create", "--speed", "400000"},
-               "3 left\n");
+  Seat creator(scratch, "creator", {"--server", url, "--create", "--speed", "400000"}, "3 left\n");
   const std::string code = testing_support::createdRoomCode(creator, kAnswerTime);
   ASSERT_FALSE(code.empty()) << creator.process().errors();
   Seat joiner(scratch, "joiner", {"--server", url, "--join", code}, "4 a\n");

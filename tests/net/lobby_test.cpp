@@ -372,26 +372,26 @@ TEST_P(LobbyLeave, EndsTheRoomAtOnceUnlessTheLeaversGameHadEnded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, LobbyLeave,
-    testing::Values(
-        LeaveCase{"Playing",
-                  [](Harness& /*h*/, Game& g) {
-                    g.readyBoth();
-                    g.h.say(g.one, "key up");
-                    g.play(3);
-                  },
-                  2,
-                  {"over player 2 left"},
-                  "#@ duomaze-keys 1\n#@ speed 1\n1 up\n#@ end 3 1 player 2 left\n"},
-        LeaveCase{"BeforeTheStart", [](Harness&, Game&) {}, 1, {"over player 1 left"}, ""},
-        LeaveCase{"AfterItsOwnEnd",
-                  [](Harness& h, Game& g) {
-                    g.readyBoth();
-                    g.play(3);
-                    h.say(g.one, "end 3 1 lost " + kTrace);
-                  },
-                  1,
-                  {},
-                  "#@ duomaze-keys 1\n#@ speed 1\n#@ end 3 1 lost\n"}),
+    testing::Values(LeaveCase{"Playing",
+                              [](Harness& /*h*/, Game& g) {
+                                g.readyBoth();
+                                g.h.say(g.one, "key up");
+                                g.play(3);
+                              },
+                              2,
+                              {"over player 2 left"},
+                              "#@ duomaze-keys 1\n#@ speed 1\n1 up\n#@ end 3 1 player 2 left\n"},
+                    LeaveCase{
+                        "BeforeTheStart", [](Harness&, Game&) {}, 1, {"over player 1 left"}, ""},
+                    LeaveCase{"AfterItsOwnEnd",
+                              [](Harness& h, Game& g) {
+                                g.readyBoth();
+                                g.play(3);
+                                h.say(g.one, "end 3 1 lost " + kTrace);
+                              },
+                              1,
+                              {},
+                              "#@ duomaze-keys 1\n#@ speed 1\n#@ end 3 1 lost\n"}),
     [](const testing::TestParamInfo<LeaveCase>& named) { return named.param.name; });
 
 TEST(Lobby, TheCreatorLeavingAnUnjoinedRoomEndsItAndALeaveWithoutASeatOnlyCloses) {

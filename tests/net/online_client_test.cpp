@@ -144,8 +144,9 @@ TEST(OnlineClient, PassesInOrderAndTheirKeysAsKeyStrings) {
   s.client.messageArrived("start 50000 1");
   s.client.messageArrived("pass 1 up w esc");
   s.client.messageArrived("pass 2");
-  EXPECT_EQ(s.client.takePass(1, s.clock.time),
-            (std::vector<FiledPress>{{std::string(keys::kUp)}, {"w"}, {std::string(keys::kEscape)}}));
+  EXPECT_EQ(
+      s.client.takePass(1, s.clock.time),
+      (std::vector<FiledPress>{{std::string(keys::kUp)}, {"w"}, {std::string(keys::kEscape)}}));
   EXPECT_EQ(s.client.takePass(2, s.clock.time), std::vector<FiledPress>{});
   EXPECT_EQ(s.client.takePass(3, s.clock.time + 100ms), std::nullopt);
   // A pass out of order breaks the protocol: the session ends, saying so.
@@ -206,9 +207,9 @@ TEST(OnlineClient, SaysItsEndAgainAfterEveryRejoinUntilTheRoomIsOver) {
     s.client.linkOpened();
     s.client.messageArrived("room ABCDEFGH 1 " + kToken);
     s.client.messageArrived("start 50000 2");
-    EXPECT_EQ(s.transport.take(), (std::vector<std::string>{"hello 1 " + kDigest,
-                                                            "rejoin ABCDEFGH " + kToken + " 2",
-                                                            "end 1 1 lost " + kDigest}))
+    EXPECT_EQ(s.transport.take(),
+              (std::vector<std::string>{"hello 1 " + kDigest, "rejoin ABCDEFGH " + kToken + " 2",
+                                        "end 1 1 lost " + kDigest}))
         << rejoin;
   }
   s.client.messageArrived("over game over");

@@ -42,8 +42,7 @@ class OnlineSeat {
 inline std::string createdRoomCode(OnlineSeat& creator, std::chrono::milliseconds timeout) {
   const std::string line = creator.process().waitForErrorLine("room ", timeout);
   std::smatch code;
-  if (!std::regex_match(line, code,
-                        std::regex("room ([2-9A-HJ-NP-Z]{4})-([2-9A-HJ-NP-Z]{4})"))) {
+  if (!std::regex_match(line, code, std::regex("room ([2-9A-HJ-NP-Z]{4})-([2-9A-HJ-NP-Z]{4})"))) {
     return {};
   }
   return code[1].str() + code[2].str();

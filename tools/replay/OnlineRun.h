@@ -15,9 +15,9 @@ namespace duomaze {
 // One seat of an online room for the headless runner: the connection to the server, the
 // session, the host the game runs on (the headless one inside the online one) and the observer
 // that ties the game to the room. While it lives, SIGINT, SIGTERM and SIGHUP end the run
-// (SignalEnd) from wherever it waits, and the seat leaves the room when it goes. The key script's presses, which the replay observer puts on
-// the headless host, go from there to the server; the presses the server filed come back into
-// the keyboard buffer.
+// (SignalEnd) from wherever it waits, and the seat leaves the room when it goes. The key script's
+// presses, which the replay observer puts on the headless host, go from there to the server; the
+// presses the server filed come back into the keyboard buffer.
 class OnlineSeat {
  public:
   OnlineSeat(const SeatRequest& play, HeadlessHost& headless,

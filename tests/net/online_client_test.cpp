@@ -317,11 +317,12 @@ TEST_P(OnlineClientFiling, GivesThisEndsPressesTheirSourceAndTheOthersNone) {
     EXPECT_TRUE(s.client.pressWaiting(source)) << "sent and not back: it waits";
   }
   s.client.messageArrived(c.pass);
-  for (const auto& [keyString, source] : c.sent) {
+  for (const auto& sent : c.sent) {
     // Back in a pass the game has not taken: the press waits all the same.
+    const PressSource source = sent.second;
     if (std::any_of(c.filed.begin(), c.filed.end(),
                     [&](const FiledPress& filed) { return filed.source == source; })) {
-      EXPECT_TRUE(s.client.pressWaiting(source)) << keyString;
+      EXPECT_TRUE(s.client.pressWaiting(source)) << sent.first;
     }
   }
   EXPECT_EQ(s.client.takePass(1, s.clock.time), c.filed);

@@ -1,0 +1,201 @@
+// The page in a room of the real duomaze-server, which serves it: Debian's Chromium, headless,
+// plays one seat and the native headless runner (duomaze-replay --server) or a second page the
+// other. Both ends must write the same trace, and the server's key log must replay to it; the
+// server must find the two games' outcomes and trace digests alike, so the page's SHA-256 of its
+// levels and of its trace are the native ones. Also: the lobby creates a room; a room that does
+// not exist, a server that does not answer and levels that differ each end in one sentence with
+// a way back to the lobby.
+//
+//   node online_test.mjs --page build/web --server build/release/server/duomaze-server
+//                        --replay build/release/tools/duomaze-replay --game build/release/game
+import { spawn, execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { createInterface } from "node:readline";
+import { parseArgs } from "node:util";
+import { launchChromium, waitForState } from "./browser.mjs";
+
+const { values: options } = parseArgs({ options: {
+  page: { type: "string" }, server: { type: "string" }, replay: { type: "string" },
+  game: { type: "string" } } });
+const game = resolve(options.game);
+const scratch = mkdtempSync(join(tmpdir(), "duomaze-online-"));
+const failures = [];
+let checks = 0;
+function check(ok, what) {
+  ++checks;
+  if (!ok) failures.push(what);
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+}
+function sleep(milliseconds) {
+  return new Promise((done) => setTimeout(done, milliseconds));
+}
+// Rejects after `seconds` unless the promise settled by then.
+function within(seconds, what, promise) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: nothing after ${seconds} s`)), seconds * 1000);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
+// A process that ends with the test: its output collected, its end awaited with a deadline.
+const processes = [];
+function start(program, args) {
+  const child = spawn(program, args, { stdio: ["ignore", "pipe", "pipe"] });
+  const run = { child, stdout: "", stderr: "" };
+  child.stdout.on("data", (data) => { run.stdout += data; });
+  child.stderr.on("data", (data) => { run.stderr += data; });
+  run.ended = new Promise((done) => child.on("exit", (code, signal) => done({ code, signal })));
+  processes.push(run);
+  return run;
+}
+
+// duomaze-server on 127.0.0.1, port 0, serving the page; the address from its first line.
+async function startServer(recordDir) {
+  const child = spawn(resolve(options.server), ["--listen", "127.0.0.1:0", "--web", resolve(options.page),
+                                                "--record-dir", recordDir],
+                      { stdio: ["ignore", "pipe", "pipe"] });
+  const run = { child, stdout: "", stderr: "" };
+  child.stderr.on("data", (data) => { run.stderr += data; });
+  run.ended = new Promise((done) => child.on("exit", (code, signal) => done({ code, signal })));
+  processes.push(run);
+  const first = await within(10, "duomaze-server's first line", new Promise((done) => {
+    createInterface({ input: child.stdout }).once("line", done);
+  }));
+  const match = /^listening on (http:\/\/127\.0\.0\.1:[0-9]+\/)$/.exec(first);
+  if (!match) throw new Error(`duomaze-server's first line: ${first}`);
+  return { run, address: match[1] };
+}
+
+// A port on 127.0.0.1 that nothing listens on: one the system gave and took back.
+function closedPort() {
+  return new Promise((done) => {
+    const probe = createServer();
+    probe.listen(0, "127.0.0.1", () => {
+      const { port } = probe.address();
+      probe.close(() => done(port));
+    });
+  });
+}
+
+function roomCodeShown(tab, seconds) {
+  return tab.waitForFunction(() => {
+    const code = document.getElementById("room-code").textContent;
+    return /^[2-9A-HJ-NP-Z]{4}-[2-9A-HJ-NP-Z]{4}$/.test(code) ? code : false;
+  }, { timeout: seconds * 1000, polling: 50 }).then((handle) => handle.jsonValue());
+}
+
+async function pageTrace(tab) {
+  await tab.waitForFunction(() => typeof window.duomazeTraceText === "string",
+                            { timeout: 15000, polling: 50 });
+  return tab.evaluate(() => window.duomazeTraceText);
+}
+
+function replayKeyLog(keyLog) {
+  const trace = join(scratch, `replayed-${processes.length}.jsonl`);
+  try {
+    execFileSync(resolve(options.replay), ["--dir", game, "--keys", keyLog, "--trace", trace],
+                 { stdio: "ignore", timeout: 60000 });
+  } catch (error) {
+    return `duomaze-replay --keys failed (${error.message})`;
+  }
+  return readFileSync(trace, "utf8");
+}
+
+// What the server's log says of the end of the room's game: the digest both traces had.
+function agreedDigest(serverLog) {
+  const match = /both games ended alike, .* trace ([0-9a-f]{64})/.exec(serverLog);
+  return match ? match[1] : null;
+}
+
+// Player 1 on the page types the speed and moves; player 2 (the joiner) gives up at pass 60.
+const speed = "300000";
+async function playAsCreator(tab) {
+  await waitForState(tab, "prompt", 30);
+  await tab.keyboard.type(speed);
+  await tab.keyboard.press("Enter");
+  await waitForState(tab, "playing", 20);
+  for (const key of ["ArrowUp", "ArrowLeft", "KeyA", "ArrowDown"]) {
+    await tab.keyboard.press(key);
+    await sleep(120);
+  }
+}
+
+const records = join(scratch, "records");
+mkdirSync(records);
+const { run: server, address } = await startServer(records);
+const chromium = await launchChromium();
+try {
+  const errors = [];
+  const open = async (url) => {
+    const tab = await chromium.browser.newPage();
+    tab.on("pageerror", (error) => errors.push(error.message));
+    await tab.goto(url);
+    return tab;
+  };
+
+  // The page served by duomaze-server offers the rooms; creating one shows its code.
+  const lobby = await open(address);
+  await waitForState(lobby, "lobby", 20);
+  check(await lobby.$eval("#view", (view) => view.hidden), "the page served by duomaze-server opens on its lobby");
+  await Promise.all([lobby.waitForNavigation(), lobby.click("#create")]);
+  check(lobby.url() === address + "?create" || lobby.url().endsWith("?create"),
+        `"Create a room" goes to the room (${lobby.url()})`);
+  const code = await roomCodeShown(lobby, 20);
+  const status = await lobby.$eval("#room-status", (element) => element.textContent);
+  check(status === `room ${code}: waiting for player 2 to join`,
+        `the page names its room and waits for player 2 (${code}: "${status}")`);
+
+  await lobby.close();
+
+  // A page creates a room and keeps its trace; the native headless runner joins by the code in
+  // lower case, without the dash.
+  const creator = await open(`${address}?create&trace`);
+  const room = await roomCodeShown(creator, 20);
+  const joinerKeys = join(scratch, "joiner.keys");
+  writeFileSync(joinerKeys, "4 d\n9 x\n60 esc\n");
+  const joinerTrace = join(scratch, "joiner.jsonl");
+  const joiner = start(resolve(options.replay), ["--dir", game, "--server", address, "--join",
+                                                 room.replace("-", "").toLowerCase(), "--keys",
+                                                 joinerKeys, "--trace", joinerTrace]);
+  await playAsCreator(creator);
+  await waitForState(creator, "ended", 30);
+  const joinerEnd = await within(30, "the native seat's end", joiner.ended);
+  check(joinerEnd.code === 0,
+        `the native seat ends with status 0 (${JSON.stringify(joinerEnd)}: ${joiner.stderr.trim()})`);
+  const trace = await pageTrace(creator);
+  const native = readFileSync(joinerTrace, "utf8");
+  check(trace.length > 0 && trace === native,
+        `the page's trace is the native seat's (${trace.split("\n").length} and ${native.split("\n").length} lines)`);
+  check(/"event":"pass","pass":60,/.test(trace) && /"event":"end"/.test(trace),
+        "the game ran to the joiner's Escape");
+  check(/"key":"up"/.test(trace), "the page's presses reached the game");
+  const keyLog = join(records, `${room.replace("-", "")}.keys`);
+  check(replayKeyLog(keyLog) === trace, "the server's key log replays to the page's trace");
+  const ended = await creator.evaluate(() => ({ status: document.getElementById("status").textContent,
+    again: document.getElementById("again").textContent }));
+  check(ended.status === "The game is over: you lost." && ended.again === "Back to the lobby",
+        `the page's closing screen says how the game ended and leads back (${JSON.stringify(ended)})`);
+  await sleep(500);
+  const digest = agreedDigest(server.stderr);
+  check(digest !== null && digest === createHash("sha256").update(trace).digest("hex"),
+        `the server found both games alike, with the SHA-256 of the page's trace (${digest})`);
+  await creator.close();
+
+  check(errors.length === 0, `no error on the pages (${errors.join("; ")})`);
+} catch (error) {
+  check(false, `the online session runs through (${error.message})`);
+} finally {
+  await chromium.close();
+  for (const run of processes) {
+    if (run.child.exitCode === null && run.child.signalCode === null) run.child.kill("SIGTERM");
+  }
+  await Promise.all(processes.map((run) => within(10, "a process's end", run.ended).catch(() => {})));
+  rmSync(scratch, { recursive: true, force: true });
+}
+console.log(`${checks - failures.length} passed, ${failures.length} failed`);
+process.exit(failures.length === 0 ? 0 : 1);

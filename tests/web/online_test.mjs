@@ -89,6 +89,15 @@ function roomCodeShown(tab, seconds) {
   }, { timeout: seconds * 1000, polling: 50 }).then((handle) => handle.jsonValue());
 }
 
+// The room's status line once it matches; null when it did not within `seconds`.
+function roomStatusMatching(tab, pattern, seconds) {
+  return tab.waitForFunction((source) => {
+    const line = document.getElementById("room-status").textContent;
+    return new RegExp(source).test(line) ? line : false;
+  }, { timeout: seconds * 1000, polling: 20 }, pattern.source)
+    .then((handle) => handle.jsonValue(), () => null);
+}
+
 async function pageTrace(tab) {
   await tab.waitForFunction(() => typeof window.duomazeTraceText === "string",
                             { timeout: 15000, polling: 50 });
@@ -157,12 +166,20 @@ try {
   const creator = await open(`${address}?create&trace`);
   const room = await roomCodeShown(creator, 20);
   const joinerKeys = join(scratch, "joiner.keys");
-  writeFileSync(joinerKeys, "4 d\n9 x\n60 esc\n");
+  writeFileSync(joinerKeys, "4 d\n9 x\n160 esc\n");
   const joinerTrace = join(scratch, "joiner.jsonl");
   const joiner = start(resolve(options.replay), ["--dir", game, "--server", address, "--join",
                                                  room.replace("-", "").toLowerCase(), "--keys",
                                                  joinerKeys, "--trace", joinerTrace]);
   await playAsCreator(creator);
+  // The native seat stops answering: the page shows the room's pause and then its countdown,
+  // and the game goes on to the same end.
+  joiner.child.kill("SIGSTOP");
+  const paused = await roomStatusMatching(creator, /^waiting for player 2: no answer for \d+ s$/, 15);
+  check(paused !== null, `the page shows that the room waits for the silent player 2 (${paused})`);
+  joiner.child.kill("SIGCONT");
+  const resuming = await roomStatusMatching(creator, /^resuming in [1-3] s$/, 15);
+  check(resuming !== null, `the page counts down to the room's resumption (${resuming})`);
   await waitForState(creator, "ended", 30);
   const joinerEnd = await within(30, "the native seat's end", joiner.ended);
   check(joinerEnd.code === 0,
@@ -171,7 +188,7 @@ try {
   const native = readFileSync(joinerTrace, "utf8");
   check(trace.length > 0 && trace === native,
         `the page's trace is the native seat's (${trace.split("\n").length} and ${native.split("\n").length} lines)`);
-  check(/"event":"pass","pass":60,/.test(trace) && /"event":"end"/.test(trace),
+  check(/"event":"pass","pass":160,/.test(trace) && /"event":"end"/.test(trace),
         "the game ran to the joiner's Escape");
   check(/"key":"up"/.test(trace), "the page's presses reached the game");
   const keyLog = join(records, `${room.replace("-", "")}.keys`);
@@ -186,7 +203,48 @@ try {
         `the server found both games alike, with the SHA-256 of the page's trace (${digest})`);
   await creator.close();
 
-  check(errors.length === 0, `no error on the pages (${errors.join("; ")})`);
+  // Rooms that cannot be played: one sentence each, and a way back to the lobby. Levels that
+  // differ: a native seat creates a room in a folder whose victory picture has one byte more.
+  const otherGame = join(scratch, "other-game");
+  cpSync(game, otherGame, { recursive: true });
+  writeFileSync(join(otherGame, "victory.pcx"), Buffer.concat([readFileSync(join(game, "victory.pcx")),
+                                                               Buffer.from([0])]));
+  const otherCreator = start(resolve(options.replay), ["--dir", otherGame, "--server", address, "--create"]);
+  const otherRoom = await within(10, "the other room's code", (async () => {
+    for (;;) {
+      const match = /^room ([2-9A-HJ-NP-Z]{4}-[2-9A-HJ-NP-Z]{4})$/m.exec(otherCreator.stderr);
+      if (match) return match[1];
+      await sleep(20);
+    }
+  })());
+  const silent = await closedPort();
+  const unplayable = [
+    { query: "?join=ZZZZ-ZZZZ", says: "The server did not seat you: no room ZZZZ-ZZZZ.",
+      what: "a room that does not exist" },
+    { query: `?join=${otherRoom.toLowerCase()}`,
+      says: "The server did not seat you: your level files differ from the room's.",
+      what: "a room whose levels differ" },
+    { query: `?server=http://127.0.0.1:${silent}/&create`,
+      says: `No game server answers at ws://127.0.0.1:${silent}/play`, what: "a server that does not answer" },
+    { query: "?join=ABCD", says: "The server did not seat you: \"ABCD\" is not a room code (XXXX-XXXX).",
+      what: "a code that cannot be one" },
+  ];
+  for (const { query, says, what } of unplayable) {
+    const tab = await open(address + query);
+    try {
+      await waitForState(tab, "failed", 20);
+      const message = await tab.$eval("#message", (element) => element.firstChild.textContent);
+      check(message.startsWith(says), `${what}: the page says so in one sentence ("${message}")`);
+      await Promise.all([tab.waitForNavigation(), tab.click("#back-to-lobby")]);
+      await waitForState(tab, "lobby", 10);
+      check(true, `${what}: "Back to the lobby" leads there`);
+    } catch (error) {
+      check(false, `${what}: the page fails clearly and leads back (${error.message})`);
+    }
+    await tab.close();
+  }
+
+  check(errors.length === 0, `no error on the pages (${errors.slice(0, 3).join("; ")})`);
 } catch (error) {
   check(false, `the online session runs through (${error.message})`);
 } finally {

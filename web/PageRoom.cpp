@@ -136,7 +136,7 @@ std::optional<PageRoomRequest> pageRoomRequest() {
 }
 
 int playInRoom(const PageRoomRequest& request) {
-  const std::unique_ptr<Host> page = makeWebHost({.onlyPlayer = request.create ? 0 : 1});
+  const std::unique_ptr<Host> page = makeWebHost({.onlyPlayer = request.create ? 0 : 1, .pauseWhenHidden = false});
   PageLink link(request.url);
   OnlineClient client(OnlineSettings{.create = request.create,
                                      .roomCode = request.roomCode,

@@ -203,6 +203,31 @@ try {
         `the server found both games alike, with the SHA-256 of the page's trace (${digest})`);
   await creator.close();
 
+  // Two pages in one room. Each plays with whichever keys it likes: the cursor keys of the
+  // joining page move player 2. Player 1 gives up with Escape.
+  const first = await open(`${address}?create&trace`);
+  const pair = await roomCodeShown(first, 20);
+  const second = await open(`${address}?join=${pair}&trace`);
+  await first.bringToFront();
+  await playAsCreator(first);
+  await second.bringToFront();
+  for (const key of ["ArrowLeft", "ArrowDown"]) {
+    await second.keyboard.press(key);
+    await sleep(150);
+  }
+  await sleep(300);
+  await first.bringToFront();
+  await first.keyboard.press("Escape");
+  await Promise.all([waitForState(first, "ended", 30), waitForState(second, "ended", 30)]);
+  const [firstTrace, secondTrace] = await Promise.all([pageTrace(first), pageTrace(second)]);
+  check(firstTrace.length > 0 && firstTrace === secondTrace,
+        `two pages in one room write the same trace (${firstTrace.split("\n").length} lines)`);
+  check(/"key":"a"/.test(secondTrace) && /"key":"x"/.test(secondTrace) && /"key":"esc"/.test(secondTrace),
+        "the joining page's cursor keys move player 2, and Escape ends the game");
+  check(replayKeyLog(join(records, `${pair.replace("-", "")}.keys`)) === firstTrace,
+        "the server's key log of the two pages' room replays to their trace");
+  await Promise.all([first.close(), second.close()]);
+
   // Rooms that cannot be played: one sentence each, and a way back to the lobby. Levels that
   // differ: a native seat creates a room in a folder whose victory picture has one byte more.
   const otherGame = join(scratch, "other-game");

@@ -191,7 +191,7 @@ class BrowserHost final : public Host {
   // A page out of sight holds the game at the end of a delay, between two passes, until it is
   // in sight again; the next delay then starts afresh instead of catching up.
   void pauseWhileHidden() {
-    if (duomazePageHidden() == 0) {
+    if (!options_.pauseWhenHidden || duomazePageHidden() == 0) {
       return;
     }
     const char* const resumed = state_;

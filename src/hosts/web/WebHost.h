@@ -17,6 +17,9 @@ struct WebHostOptions {
   // Online, each end plays one player with whichever keys it likes: 0 for player 1, 1 for
   // player 2. Unset at one keyboard.
   std::optional<int> onlyPlayer;
+  // Whether the game holds while the page is out of sight. Online the pass clock is the
+  // server's: a hold here would only let this end fall behind until the room paused for both.
+  bool pauseWhenHidden = true;
 };
 
 [[nodiscard]] std::unique_ptr<Host> makeWebHost(WebHostOptions options = {});

@@ -136,7 +136,8 @@ std::optional<PageRoomRequest> pageRoomRequest() {
 }
 
 int playInRoom(const PageRoomRequest& request) {
-  const std::unique_ptr<Host> page = makeWebHost({.onlyPlayer = request.create ? 0 : 1, .pauseWhenHidden = false});
+  const std::unique_ptr<Host> page =
+      makeWebHost({.onlyPlayer = request.create ? 0 : 1, .pauseWhenHidden = false});
   PageLink link(request.url);
   OnlineClient client(OnlineSettings{.create = request.create,
                                      .roomCode = request.roomCode,

@@ -95,7 +95,8 @@ void PageSocket::open() {
 
 void PageSocket::send(std::string_view message) {
   unsigned short state = 0;
-  if (socket_ <= 0 || emscripten_websocket_get_ready_state(socket_, &state) != EMSCRIPTEN_RESULT_SUCCESS ||
+  if (socket_ <= 0 ||
+      emscripten_websocket_get_ready_state(socket_, &state) != EMSCRIPTEN_RESULT_SUCCESS ||
       state != kOpen) {
     return;
   }
@@ -107,7 +108,8 @@ void PageSocket::waitForEvent(TimePoint deadline) {
   if (!events_.empty()) {
     return;
   }
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   if (left.count() <= 0) {
     return;
   }

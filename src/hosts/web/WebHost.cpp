@@ -92,7 +92,7 @@ class SeatSink final : public KeySink {
 
 class BrowserHost final : public Host {
  public:
-  explicit BrowserHost(WebHostOptions options) : options_(std::move(options)) {}
+  explicit BrowserHost(WebHostOptions options) : options_(options) {}
 
   void writeConsole(std::string_view cp437) override {
     textScreen_.write(cp437);
@@ -275,7 +275,7 @@ class BrowserHost final : public Host {
 }  // namespace
 
 std::unique_ptr<Host> makeWebHost(WebHostOptions options) {
-  return std::make_unique<BrowserHost>(std::move(options));
+  return std::make_unique<BrowserHost>(options);
 }
 
 }  // namespace duomaze

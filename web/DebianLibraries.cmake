@@ -41,8 +41,7 @@ add_library(PNG::PNG ALIAS duomaze_libpng)
 # libmd's SHA-2 alone. sha2.c asks its configuration header only whether the target is
 # big-endian (WORDS_BIGENDIAN); WebAssembly is little-endian, so an empty header stands in.
 set(md_config ${CMAKE_CURRENT_BINARY_DIR}/libmd-config)
-file(MAKE_DIRECTORY ${md_config})
-file(TOUCH ${md_config}/config.h)
+file(CONFIGURE OUTPUT ${md_config}/config.h CONTENT "")
 add_library(duomaze_libmd STATIC ${md_dir}/src/sha2.c)
 target_include_directories(duomaze_libmd SYSTEM PUBLIC ${md_dir}/include PRIVATE ${md_dir}/src ${md_config})
 target_compile_options(duomaze_libmd PRIVATE -w)

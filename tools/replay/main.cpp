@@ -28,7 +28,9 @@
 
 namespace {
 
+#ifdef DUOMAZE_ONLINE
 constexpr int kRoomFailed = 1;
+#endif
 constexpr int kUnusableArguments = 2;
 constexpr int kPassLimit = 3;
 // A trace or a picture named on the command line could not be written completely.

@@ -5,6 +5,16 @@
 
 namespace duomaze {
 
+namespace {
+
+// The help shows an option's placeholder alone (DIR, FILE), not the check's name after it.
+CLI::Validator withoutDescription(CLI::Validator check) {
+  check.description("");
+  return check;
+}
+
+}  // namespace
+
 ParsedServerCommandLine parseServerCommandLine(int argc, const char* const* argv) {
   CLI::App app{
       "duomaze-server: the rooms of duomaze's online games. Each room keeps the pass clock of "
@@ -23,22 +33,22 @@ ParsedServerCommandLine parseServerCommandLine(int argc, const char* const* argv
             std::string why;
             return parseListenAddress(text, &why) ? std::string() : why;
           },
-          "ADDR:PORT"));
+          ""));
   app.add_option("--web", options.web, "serve the files of this folder on the same port (the page)")
       ->type_name("DIR")
-      ->check(CLI::ExistingDirectory);
+      ->check(withoutDescription(CLI::ExistingDirectory));
   app.add_option("--record-dir", options.recordDir,
                  "write each room's key log into this folder as CODE.keys")
       ->type_name("DIR")
-      ->check(CLI::ExistingDirectory);
+      ->check(withoutDescription(CLI::ExistingDirectory));
   CLI::Option* cert = app.add_option("--tls-cert", options.tlsCert,
                                      "serve over TLS with this certificate (PEM; needs --tls-key)")
                           ->type_name("FILE")
-                          ->check(CLI::ExistingFile);
+                          ->check(withoutDescription(CLI::ExistingFile));
   CLI::Option* key =
       app.add_option("--tls-key", options.tlsKey, "the private key of --tls-cert (PEM)")
           ->type_name("FILE")
-          ->check(CLI::ExistingFile);
+          ->check(withoutDescription(CLI::ExistingFile));
   cert->needs(key);
   key->needs(cert);
   app.footer(

@@ -1,7 +1,7 @@
-# zlib and libpng for the WebAssembly build, compiled from Debian's source packages
+# zlib, libpng and libmd for the WebAssembly build, compiled from Debian's source packages
 # (scripts/web-sources fetches them). The native programs link the same code as Debian's
 # binaries, so both write the same PNG bytes. Defines ZLIB::ZLIB and PNG::PNG like the
-# find modules do.
+# find modules do, and duomaze_libmd for the SHA-256 of online play.
 
 enable_language(C)
 
@@ -9,8 +9,9 @@ set(DUOMAZE_WEB_SOURCES "${PROJECT_SOURCE_DIR}/build/web-sources"
     CACHE PATH "Folder holding Debian's zlib and libpng sources (scripts/web-sources)")
 set(zlib_dir ${DUOMAZE_WEB_SOURCES}/zlib)
 set(png_dir ${DUOMAZE_WEB_SOURCES}/libpng)
-if(NOT EXISTS ${zlib_dir}/deflate.c OR NOT EXISTS ${png_dir}/pngwrite.c)
-  message(FATAL_ERROR "Debian's zlib and libpng sources are missing in ${DUOMAZE_WEB_SOURCES}: "
+set(md_dir ${DUOMAZE_WEB_SOURCES}/libmd)
+if(NOT EXISTS ${zlib_dir}/deflate.c OR NOT EXISTS ${png_dir}/pngwrite.c OR NOT EXISTS ${md_dir}/src/sha2.c)
+  message(FATAL_ERROR "Debian's zlib, libpng and libmd sources are missing in ${DUOMAZE_WEB_SOURCES}: "
                       "run scripts/web-sources (scripts/web does so).")
 endif()
 
@@ -36,6 +37,14 @@ target_compile_definitions(duomaze_libpng PRIVATE PNG_ARM_NEON_OPT=0 PNG_INTEL_S
 target_compile_options(duomaze_libpng PRIVATE -w)
 target_link_libraries(duomaze_libpng PUBLIC duomaze_libz)
 add_library(PNG::PNG ALIAS duomaze_libpng)
+
+# libmd's SHA-2 alone. sha2.c asks its configuration header only whether the target is
+# big-endian (WORDS_BIGENDIAN); WebAssembly is little-endian, so an empty header stands in.
+set(md_config ${CMAKE_CURRENT_BINARY_DIR}/libmd-config)
+file(CONFIGURE OUTPUT ${md_config}/config.h CONTENT "")
+add_library(duomaze_libmd STATIC ${md_dir}/src/sha2.c)
+target_include_directories(duomaze_libmd SYSTEM PUBLIC ${md_dir}/include PRIVATE ${md_dir}/src ${md_config})
+target_compile_options(duomaze_libmd PRIVATE -w)
 
 # nlohmann-json and CLI11 are header-only Debian packages. The compiler must not see the rest
 # of /usr/include (the host's C library), so a folder of their two include folders stands in.

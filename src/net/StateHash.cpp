@@ -1,7 +1,7 @@
 #include "net/StateHash.h"
 
-#include <bit>
 #include <cstdio>
+#include <cstring>
 
 namespace duomaze {
 
@@ -18,7 +18,13 @@ class Fnv1a32 {
       byte(static_cast<std::uint8_t>(value >> static_cast<unsigned>(shift)));
     }
   }
-  void real(float value) { word(std::bit_cast<std::uint32_t>(value)); }
+  // The bit pattern, copied: the browser build's C++ library has no std::bit_cast.
+  void real(float value) {
+    std::uint32_t bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    word(bits);
+  }
   void text(std::string_view bytes) {
     for (const char c : bytes) {
       byte(static_cast<std::uint8_t>(c));

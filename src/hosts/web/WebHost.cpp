@@ -15,6 +15,7 @@
 #include "hosts/shared/FramePresentation.h"
 #include "hosts/shared/Schedules.h"
 #include "hosts/web/PageEvents.h"
+#include "input/Actions.h"
 #include "input/KeyTranslator.h"
 #include "textmode/TextScreen.h"
 #include "textmode/TypingSink.h"
@@ -43,6 +44,7 @@ EM_JS(int, duomazeLastSpeed, (char* buffer, int size), {
   stringToUTF8(speed, buffer, size);
   return 1;
 });
+EM_JS(void, duomazeStatusLine, (const char* line), { Module.duomazeStatusLine(UTF8ToString(line)); });
 EM_JS(void, duomazeKeepSpeed, (const char* speed), { Module.duomazeKeepSpeed(UTF8ToString(speed)); });
 // clang-format on
 // NOLINTEND
@@ -71,8 +73,27 @@ class AnyKeySink final : public KeySink {
   bool pressed = false;
 };
 
+// Online, this end's presses are its player's whichever keys gave them.
+class SeatSink final : public KeySink {
+ public:
+  SeatSink(KeySink& keys, int player) : keys_(keys), player_(player) {}
+  void keyPressed(std::string_view keyString) override {
+    keys_.keyPressed(seatKeyString(keyString, player_));
+  }
+  void keyPressedBy(std::string_view keyString, PressSource source) override {
+    keys_.keyPressedBy(seatKeyString(keyString, player_), source);
+  }
+  [[nodiscard]] bool waiting(PressSource source) const override { return keys_.waiting(source); }
+
+ private:
+  KeySink& keys_;
+  int player_;
+};
+
 class BrowserHost final : public Host {
  public:
+  explicit BrowserHost(WebHostOptions options) : options_(options) {}
+
   void writeConsole(std::string_view cp437) override {
     textScreen_.write(cp437);
     present();
@@ -133,6 +154,8 @@ class BrowserHost final : public Host {
 
   void pumpEvents(KeySink& keys) override { takeEvents(keys); }
 
+  void showStatus(std::string_view utf8) override { duomazeStatusLine(std::string(utf8).c_str()); }
+
   void spendDelaySteps(std::uint64_t steps, KeySink& keys) override {
     PacingClock::time_point now = PacingClock::now();
     const PacingClock::time_point deadline = delays_.deadlineFor(now, delayDuration(steps));
@@ -168,7 +191,7 @@ class BrowserHost final : public Host {
   // A page out of sight holds the game at the end of a delay, between two passes, until it is
   // in sight again; the next delay then starts afresh instead of catching up.
   void pauseWhileHidden() {
-    if (duomazePageHidden() == 0) {
+    if (!options_.pauseWhenHidden || duomazePageHidden() == 0) {
       return;
     }
     const char* const resumed = state_;
@@ -209,6 +232,15 @@ class BrowserHost final : public Host {
 
   // Hands the keyboard events the page queued to the key mapping, one browser event at a time.
   void takeEvents(KeySink& keys) {
+    if (graphics_ != nullptr && options_.onlyPlayer) {
+      SeatSink seat(keys, *options_.onlyPlayer);
+      takeEventsInto(seat);
+    } else {
+      takeEventsInto(keys);
+    }
+  }
+
+  void takeEventsInto(KeySink& keys) {
     std::array<char, kEventLimit> buffer{};
     while (duomazeNextEvent(buffer.data(), static_cast<int>(buffer.size())) != 0) {
       const std::optional<PageEvent> event = parsePageEvent(buffer.data());
@@ -225,6 +257,7 @@ class BrowserHost final : public Host {
     translator_.endOfEvents(&keys);
   }
 
+  const WebHostOptions options_;
   const char* state_ = "loading";
   TextScreen textScreen_;
   const IndexedFrame* graphics_ = nullptr;
@@ -241,8 +274,8 @@ class BrowserHost final : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> makeWebHost() {
-  return std::make_unique<BrowserHost>();
+std::unique_ptr<Host> makeWebHost(WebHostOptions options) {
+  return std::make_unique<BrowserHost>(options);
 }
 
 }  // namespace duomaze

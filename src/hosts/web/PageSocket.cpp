@@ -1,0 +1,147 @@
+#include "hosts/web/PageSocket.h"
+
+#include <emscripten.h>
+#include <emscripten/websocket.h>
+
+#include <algorithm>
+
+// The wait: a promise that the next report, or a timer, resolves. The bodies are JavaScript,
+// which clang-format would take for C++.
+// NOLINTBEGIN
+// clang-format off
+EM_ASYNC_JS(void, duomazeSocketWait, (double milliseconds), {
+  await new Promise(function (resolve) {
+    const timer = setTimeout(resolve, milliseconds);
+    Module.duomazeSocketWake = function () {
+      clearTimeout(timer);
+      resolve();
+    };
+  });
+  Module.duomazeSocketWake = null;
+});
+EM_JS(void, duomazeSocketWake, (), {
+  if (Module.duomazeSocketWake) {
+    Module.duomazeSocketWake();
+  }
+});
+// clang-format on
+// NOLINTEND
+
+namespace duomaze {
+
+namespace {
+
+constexpr unsigned short kOpen = 1;
+constexpr unsigned short kNormalClose = 1000;
+// Longer waits are cut into pieces of this length: the caller checks its deadline again.
+constexpr std::chrono::milliseconds kLongestWait{60'000};
+
+PageSocket& of(void* user) {
+  return *static_cast<PageSocket*>(user);
+}
+
+EM_BOOL opened(int /*type*/, const EmscriptenWebSocketOpenEvent* /*event*/, void* user) {
+  of(user).report({SocketEvent::Kind::Opened, {}});
+  return EM_TRUE;
+}
+
+EM_BOOL arrived(int /*type*/, const EmscriptenWebSocketMessageEvent* event, void* user) {
+  // A text message comes with its terminating zero counted.
+  std::size_t length = event->numBytes;
+  if (event->isText != 0 && length > 0) {
+    --length;
+  }
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the browser hands over bytes.
+  of(user).report({SocketEvent::Kind::Message,
+                   std::string(reinterpret_cast<const char*>(event->data), length)});
+  return EM_TRUE;
+}
+
+EM_BOOL closed(int /*type*/, const EmscriptenWebSocketCloseEvent* event, void* user) {
+  std::string why = "the connection closed (" + std::to_string(event->code);
+  if (event->reason[0] != '\0') {
+    why += ": " + std::string(event->reason);
+  }
+  of(user).report({SocketEvent::Kind::Lost, why + ")"});
+  return EM_TRUE;
+}
+
+}  // namespace
+
+PageSocket::PageSocket(std::string url) : url_(std::move(url)) {}
+
+PageSocket::~PageSocket() {
+  closeSocket();
+}
+
+void PageSocket::open() {
+  if (socket_ > 0) {
+    return;
+  }
+  EmscriptenWebSocketCreateAttributes attributes{};
+  attributes.url = url_.c_str();
+  attributes.protocols = "duomaze.1";
+  attributes.createOnMainThread = EM_TRUE;
+  const int socket = emscripten_websocket_new(&attributes);
+  if (socket <= 0) {
+    report({SocketEvent::Kind::Lost, "this browser cannot open a WebSocket to " + url_});
+    return;
+  }
+  socket_ = socket;
+  emscripten_websocket_set_onopen_callback(socket_, this, opened);
+  emscripten_websocket_set_onmessage_callback(socket_, this, arrived);
+  emscripten_websocket_set_onclose_callback(socket_, this, closed);
+}
+
+void PageSocket::send(std::string_view message) {
+  unsigned short state = 0;
+  if (socket_ <= 0 ||
+      emscripten_websocket_get_ready_state(socket_, &state) != EMSCRIPTEN_RESULT_SUCCESS ||
+      state != kOpen) {
+    return;
+  }
+  const std::string text(message);
+  emscripten_websocket_send_utf8_text(socket_, text.c_str());
+}
+
+void PageSocket::waitForEvent(TimePoint deadline) {
+  if (!events_.empty()) {
+    return;
+  }
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  if (left.count() <= 0) {
+    return;
+  }
+  duomazeSocketWait(static_cast<double>(std::min(left, kLongestWait).count()));
+}
+
+std::optional<SocketEvent> PageSocket::takeEvent() {
+  if (events_.empty()) {
+    return std::nullopt;
+  }
+  SocketEvent event = std::move(events_.front());
+  events_.pop_front();
+  return event;
+}
+
+void PageSocket::report(SocketEvent event) {
+  if (event.kind == SocketEvent::Kind::Lost) {
+    // The socket is done with; the next open() makes a new one.
+    closeSocket();
+  }
+  events_.push_back(std::move(event));
+  duomazeSocketWake();
+}
+
+void PageSocket::closeSocket() {
+  if (socket_ <= 0) {
+    return;
+  }
+  // Deleting the handle drops its callbacks too, so that the close reports nothing.
+  emscripten_websocket_close(socket_, kNormalClose, nullptr);
+  emscripten_websocket_delete(socket_);
+  socket_ = 0;
+}
+
+}  // namespace duomaze

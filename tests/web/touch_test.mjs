@@ -164,6 +164,7 @@ try {
   await sleep(200);
   // The prompt's note takes more lines of the bar above.
   await checkFit(tab, "landscape 640x360 at the prompt", "digits", 320);
+
   await tab.close();
 
   // Without a touch screen the pad stays away.
@@ -203,16 +204,28 @@ try {
   const seatPad = await phone.evaluate(() => ({ pad: !document.getElementById("pad").hidden,
     toggle: document.getElementById("seat-toggle").hidden }));
   check(seatPad.pad && seatPad.toggle, `the joined phone shows the pad without the player toggle (${JSON.stringify(seatPad)})`);
-  for (const direction of ["up", "right", "down-left"]) {
+  for (const direction of ["up", "down-left"]) {
     await phone.tap(move(direction));
     await sleep(400);
   }
+  // Right held for 1.5 s repeats as a held key does, 0.3 s after the press and then every
+  // 0.05 s, and stops when let go: at most 25 presses, where a repeat that went on would give
+  // dozens more before the give-up. (Online every repeat reaches the server, as the keyboard's
+  // do: the room's sink keeps no presses to wait for.)
+  const right = await (await phone.$(move("right"))).boundingBox();
+  await phone.touchscreen.touchStart(right.x + right.width / 2, right.y + right.height / 2);
   await sleep(1500);
+  await phone.touchscreen.touchEnd();
+  await sleep(1500);
+  // The line shown while the phone waited for its seat is gone once the game runs.
+  const statusLine = await phone.$eval("#room-status", (element) => element.textContent);
+  check(statusLine === "", `the joined phone's room status is empty in play ("${statusLine}")`);
   if (options.screenshot) {
     await phone.screenshot({ path: options.screenshot });
   }
   await phone.tap(move("give-up"));
   await waitForState(phone, "ended", 30);
+  const keyPasses = (key) => trace.split("\n").filter((line) => line.includes(`"key":"${key}"`)).length;
   const creatorEnd = await within(30, "the native seat's end", creator.ended);
   await phone.waitForFunction(() => typeof window.duomazeTraceText === "string", { timeout: 15000, polling: 50 });
   const trace = await phone.evaluate(() => window.duomazeTraceText);
@@ -222,6 +235,8 @@ try {
   check(/"key":"w"/.test(trace) && /"key":"d"/.test(trace) && /"key":"y"/.test(trace) &&
         /"key":"esc"/.test(trace),
         "the phone's taps are player 2's w, d and y, and its give-up ends the game");
+  check(keyPasses("d") >= 5 && keyPasses("d") <= 25,
+        `a held direction repeats while held and stops when let go (${keyPasses("d")} presses)`);
   await phone.close();
 } catch (error) {
   check(false, `the touch session runs through (${error.message})`);

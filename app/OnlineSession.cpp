@@ -65,6 +65,10 @@ OnlineSession::OnlineSession(const SeatRequest& seat, const std::filesystem::pat
 }
 
 OnlineSession::~OnlineSession() {
+  // A player who goes before the room ended leaves it, whatever made the program end (Escape
+  // at the start-up screen, the window closed, a signal): the other player is told at once.
+  // Stopping sends what was queued before it closes the link.
+  parts_->client.leave();
   // No report of the link may reach the session once it is gone.
   parts_->transport.stop();
 }
@@ -143,10 +147,6 @@ std::string OnlineSession::finish(bool gameEnded) {
     // Closing the window ends the wait; the closing screen then ends at once.
   }
   return {};
-}
-
-bool partnerLeft(std::string_view roomEnd) {
-  return roomEnd == "player 1 left" || roomEnd == "player 2 left";
 }
 
 }  // namespace duomaze

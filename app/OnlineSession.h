@@ -55,7 +55,4 @@ class OnlineSession {
   std::unique_ptr<Parts> parts_;
 };
 
-// The room ended because the other player left for good: the game ends, but nothing failed.
-[[nodiscard]] bool partnerLeft(std::string_view roomEnd);
-
 }  // namespace duomaze

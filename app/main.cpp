@@ -21,6 +21,7 @@
 #include "hosts/shared/LastSpeed.h"
 #include "input/KeyNames.h"
 #include "input/KeysConfig.h"
+#include "net/OnlineGame.h"
 #include "net/TraceDigest.h"
 #include "record/KeyRecorder.h"
 #include "record/KeyScript.h"

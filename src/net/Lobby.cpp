@@ -201,6 +201,15 @@ struct Lobby::State {
     settle(code, now);
   }
 
+  // The connection's player leaves its room for good; the connection closes normally.
+  void leave(ConnectionId id, Connection& connection, ServerTime now) {
+    out.close(id);
+    const std::string code = std::exchange(connection.room, {});
+    const int seat = std::exchange(connection.seat, 0);
+    rooms.at(code)->leave(seat, now);
+    settle(code, now);
+  }
+
   // A message of a connection without a seat.
   void unseated(ConnectionId id, Connection& connection, const Message& message, ServerTime now) {
     if (message.verb == "hello") {
@@ -223,6 +232,9 @@ struct Lobby::State {
       join(id, connection, message, now);
     } else if (message.verb == "rejoin") {
       rejoin(id, connection, message, now);
+    } else if (message.verb == "leave") {
+      // Refused, or the room ended, before the leave arrived: nothing to leave.
+      out.close(id);
     } else if (message.verb != "ping") {
       breach(id, connection, message.verb + " without a seat", now);
     }
@@ -275,6 +287,10 @@ void Lobby::received(ConnectionId connection, std::string_view message, bool bin
   room.advance(now);
   if (room.ended()) {
     s.settle(code, now);
+    return;
+  }
+  if (parsed->verb == "leave") {
+    s.leave(connection, record, now);
     return;
   }
   const std::string breach = room.received(record.seat, *parsed, now);

@@ -22,6 +22,14 @@ constexpr auto kPingAfter = 1s;
 constexpr auto kGiveUpAfter = 2min;
 constexpr auto kFirstRetry = 250ms;
 constexpr auto kLongestRetry = 5s;
+// A press that has not come back after this time and two passes was not filed (the server
+// drops presses beyond its rate): it no longer holds back the repeats of its key. Counting
+// passes too keeps a press waiting through a pause, where no pass closes.
+constexpr auto kPressLost = 1s;
+constexpr int kPassesToLose = 2;
+// The server files at most this many presses a second from one seat; repeats beyond it would
+// be dropped.
+constexpr std::size_t kPressesPerSecond = 20;
 // Hashes kept for sending again after a reconnection: far more passes than the room lets a
 // seat fall behind before it pauses.
 constexpr std::size_t kKeptHashes = 4096;
@@ -33,6 +41,14 @@ class SteadyClock final : public ClientClock {
                  TimePoint deadline) override {
     wake.wait_until(lock, deadline);
   }
+};
+
+// A press sent and not yet seen in a pass.
+struct SentPress {
+  std::string name;
+  PressSource source = kKeyboardPress;
+  TimePoint sentAt{};
+  int nextPassThen = 0;  // the first pass not received when it was sent
 };
 
 struct PassHash {
@@ -84,7 +100,8 @@ struct OnlineClient::State {
   std::string code;  // 8 characters, as the protocol sends it
   std::string token;
   bool connected = false;
-  bool seated = false;  // the server answered this connection with `room`
+  bool seated = false;   // the server answered this connection with `room`
+  bool hasLeft = false;  // this player left the room: nothing more goes out
 
   // Reconnection after a lost link.
   bool linkDown = false;
@@ -96,8 +113,10 @@ struct OnlineClient::State {
 
   TimePoint lastSent{};
   int nextPass = 1;  // the first pass not received
-  std::map<int, std::vector<std::string>> passes;
-  std::deque<std::string> lines;  // seat 2: typed lines not yet taken
+  std::map<int, std::vector<FiledPress>> passes;
+  std::deque<SentPress> unfiled;
+  std::deque<TimePoint> recentPresses;  // when this seat's last presses were sent
+  std::deque<std::string> lines;        // seat 2: typed lines not yet taken
   int linesReceived = 0;
   int linesThisConnection = 0;
   std::vector<std::string> unsentLines;  // seat 1: typed before the room was there
@@ -106,13 +125,55 @@ struct OnlineClient::State {
   int hashSentThrough = 0;
   std::deque<PassHash> hashes;
   std::optional<Message> endMessage;
-  int endPasses = 0;
-  bool endSent = false;
 
   TimePoint now() const { return settings.clock->now(); }
 
+  // Either seat may give any key.
+  [[nodiscard]] bool anyKey() const { return base.oneKeyboard; }
+
+  [[nodiscard]] bool lost(const SentPress& sent, TimePoint time) const {
+    return nextPass - sent.nextPassThen >= kPassesToLose && time - sent.sentAt >= kPressLost;
+  }
+
+  // Which of this end's presses a pass's key is. The server files a seat's presses in the
+  // order they were sent, so the n-th own key filed is the n-th sent, unless presses before it
+  // were not filed at all. A key only this seat may give is its own: the presses sent before
+  // it were dropped. A key either seat may give is taken for this seat's only when it is the
+  // next one expected; at worst a held key waits a pass more or less.
+  PressSource sourceOf(std::string_view name, std::string_view keyString) {
+    const int seat = base.seat;
+    const bool mine = seatMayGive(seat, keyString, anyKey());
+    const bool shared = mine && seatMayGive(3 - seat, keyString, anyKey());
+    if (!mine || unfiled.empty()) {
+      return kKeyboardPress;
+    }
+    if (shared) {
+      if (unfiled.front().name != name) {
+        return kKeyboardPress;
+      }
+      const PressSource source = unfiled.front().source;
+      unfiled.pop_front();
+      return source;
+    }
+    const auto found = std::find_if(unfiled.begin(), unfiled.end(),
+                                    [&](const SentPress& sent) { return sent.name == name; });
+    if (found == unfiled.end()) {
+      return kKeyboardPress;
+    }
+    const PressSource source = found->source;
+    unfiled.erase(unfiled.begin(), std::next(found));
+    return source;
+  }
+
+  void forgetLostPresses(TimePoint time) {
+    std::erase_if(unfiled, [&](const SentPress& sent) { return lost(sent, time); });
+    while (!recentPresses.empty() && time - recentPresses.front() >= 1s) {
+      recentPresses.pop_front();
+    }
+  }
+
   void send(const Message& message) {
-    if (!connected) {
+    if (!connected || hasLeft) {
       return;
     }
     transport.send(formatMessage(message));
@@ -173,7 +234,7 @@ struct OnlineClient::State {
 
   // Pings and reconnection, from the game's thread.
   void tendLink() {
-    if (!base.ended.empty()) {
+    if (!base.ended.empty() || hasLeft) {
       return;
     }
     const TimePoint time = now();
@@ -226,7 +287,6 @@ struct OnlineClient::State {
   void sendEnd() {
     if (endMessage && seated && base.started) {
       send(*endMessage);
-      endSent = true;
     }
   }
 
@@ -245,6 +305,7 @@ struct OnlineClient::State {
     token = message.fields.at(2);
     base.roomCode = displayRoomCode(code);
     base.seat = static_cast<int>(*seat);
+    base.oneKeyboard = message.fields.size() > 3;
     base.partnerJoined = base.partnerJoined || base.seat == 2;
     seated = true;
     linkDown = false;
@@ -279,12 +340,10 @@ struct OnlineClient::State {
     hashFrom = static_cast<int>(*from);
     hashSentThrough = hashFrom - 1;
     sendHashes();
-    // The server takes one end a seat. It asks again for hashes up to the last pass only when
-    // it has not heard the end, which follows them; otherwise it got the end with them, or
-    // missed that alone, which cannot be told apart: the end is not sent twice.
-    if (endMessage && (!endSent || hashFrom <= endPasses)) {
-      sendEnd();
-    }
+    // Whether the end reached the server before the link broke cannot be told: while the room
+    // goes on (it has not said `over`), the end goes again, and the server takes the same end
+    // twice as once.
+    sendEnd();
   }
 
   void passArrived(const Message& message) {
@@ -295,17 +354,19 @@ struct OnlineClient::State {
              " was due");
       return;
     }
-    std::vector<std::string> keyStrings;
+    std::vector<FiledPress> presses;
     for (std::size_t i = 1; i < message.fields.size(); ++i) {
       std::optional<std::string> keyString = keyStringFromName(message.fields[i]);
       if (!keyString) {
         broken("no key named " + message.fields[i]);
         return;
       }
-      keyStrings.push_back(std::move(*keyString));
+      const PressSource source = sourceOf(message.fields[i], *keyString);
+      presses.push_back({std::move(*keyString), source});
     }
-    passes.emplace(nextPass, std::move(keyStrings));
+    passes.emplace(nextPass, std::move(presses));
     ++nextPass;
+    forgetLostPresses(now());
   }
 
   void lineArrived(const Message& message) {
@@ -419,7 +480,7 @@ void OnlineClient::linkLost(std::string_view why) {
   const std::lock_guard lock(state.mutex);
   state.connected = false;
   state.seated = false;
-  if (!state.base.ended.empty()) {
+  if (!state.base.ended.empty() || state.hasLeft) {
     return;
   }
   if (state.token.empty()) {
@@ -495,35 +556,55 @@ void OnlineClient::ready(std::uint64_t steps) {
   }
 }
 
-std::optional<std::vector<std::string>> OnlineClient::takePass(int pass, Deadline deadline) {
+std::optional<std::vector<FiledPress>> OnlineClient::takePass(int pass, Deadline deadline) {
   State& state = *state_;
   std::unique_lock lock(state.mutex);
   if (!state.waitFor(lock, deadline, [&] { return state.passes.contains(pass); })) {
     return std::nullopt;
   }
   auto found = state.passes.find(pass);
-  std::vector<std::string> keyStrings = std::move(found->second);
+  std::vector<FiledPress> presses = std::move(found->second);
   state.passes.erase(state.passes.begin(), std::next(found));
-  return keyStrings;
+  return presses;
 }
 
-bool OnlineClient::press(std::string_view keyString) {
+bool OnlineClient::pressWaiting(PressSource source) const {
+  const State& state = *state_;
+  const std::lock_guard lock(state.mutex);
+  const TimePoint time = state.now();
+  const auto recent = std::count_if(state.recentPresses.begin(), state.recentPresses.end(),
+                                    [&](TimePoint sent) { return time - sent < 1s; });
+  if (static_cast<std::size_t>(recent) >= kPressesPerSecond) {
+    return true;
+  }
+  const bool sent =
+      std::any_of(state.unfiled.begin(), state.unfiled.end(),
+                  [&](const SentPress& s) { return s.source == source && !state.lost(s, time); });
+  return sent || std::any_of(state.passes.begin(), state.passes.end(), [&](const auto& entry) {
+           return std::any_of(entry.second.begin(), entry.second.end(),
+                              [&](const FiledPress& filed) { return filed.source == source; });
+         });
+}
+
+bool OnlineClient::press(std::string_view keyString, PressSource source) {
   State& state = *state_;
   const std::lock_guard lock(state.mutex);
   state.tendLink();
-  if (!state.seated || !state.base.ended.empty()) {
+  if (!state.seated || !state.base.ended.empty() || state.hasLeft) {
     return false;
   }
-  // A joiner is not told whether the room takes any key: it gives its own seat's.
-  const bool anyKey = state.settings.create && state.settings.oneKeyboard;
-  if (!seatMayGive(state.base.seat, keyString, anyKey)) {
+  if (!seatMayGive(state.base.seat, keyString, state.anyKey())) {
     return false;
   }
-  const std::string name = keyNameOf(keyString);
+  std::string name = keyNameOf(keyString);
   if (name.empty()) {
     return false;
   }
   state.send({"key", {name}});
+  const TimePoint time = state.now();
+  state.forgetLostPresses(time);
+  state.recentPresses.push_back(time);
+  state.unfiled.push_back({std::move(name), source, time, state.nextPass});
   return true;
 }
 
@@ -545,11 +626,21 @@ void OnlineClient::gameEnded(int passes, int levels, std::string_view how,
                              std::string_view traceDigest) {
   State& state = *state_;
   const std::lock_guard lock(state.mutex);
-  state.endPasses = passes;
   state.endMessage = Message{
       "end",
       {std::to_string(passes), std::to_string(levels), std::string(how), std::string(traceDigest)}};
   state.sendEnd();
+}
+
+void OnlineClient::leave() {
+  State& state = *state_;
+  const std::lock_guard lock(state.mutex);
+  if (!state.base.ended.empty() || state.hasLeft) {
+    return;
+  }
+  state.send({"leave", {}});
+  state.hasLeft = true;
+  state.linkDown = false;
 }
 
 void OnlineClient::keepLinkAlive() {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/Host.h"
+
 namespace duomaze {
 
 // The client's end of the connection to the server, as its transport offers it. send and
@@ -57,6 +59,8 @@ struct RoomStatus {
   std::string roomCode;  // XXXX-XXXX, empty until the server answered
   int seat = 0;          // 1 or 2, 0 until the server answered
   bool partnerJoined = false;
+  // The room takes any key from either seat (the server said so when it seated this client).
+  bool oneKeyboard = false;
   bool started = false;
   // Why the room's clock stands still, empty while it runs; with the countdown when resuming.
   std::string pause;
@@ -64,6 +68,15 @@ struct RoomStatus {
   std::string ended;
   bool refused = false;
   friend bool operator==(const RoomStatus&, const RoomStatus&) = default;
+};
+
+// A press the server filed, as the game's keyboard buffer takes it: the key string, and the
+// source this end gave it from (a physical key, a pad) when it was this end's own press;
+// kKeyboardPress for the other seat's.
+struct FiledPress {
+  std::string keyString;
+  PressSource source = kKeyboardPress;
+  friend bool operator==(const FiledPress&, const FiledPress&) = default;
 };
 
 // One client's side of an online game: it speaks the protocol of docs/online-protocol.md over
@@ -96,12 +109,18 @@ class OnlineClient {
   std::optional<std::string> takeTypedLine(Deadline deadline);
   // The game is about to play pass 1 with `steps` counting steps a pass.
   void ready(std::uint64_t steps);
-  // The presses filed for `pass`, as key strings in the order the server filed them, when they
-  // arrived by the deadline.
-  std::optional<std::vector<std::string>> takePass(int pass, Deadline deadline);
-  // A local press: sent at once when this seat may give the key, else dropped. Returns whether
-  // it was sent.
-  bool press(std::string_view keyString);
+  // The presses filed for `pass`, in the order the server filed them, when they arrived by the
+  // deadline. This end's own presses come with the source they were given from.
+  std::optional<std::vector<FiledPress>> takePass(int pass, Deadline deadline);
+  // A local press of `source`: sent at once when this seat may give the key, else dropped.
+  // Returns whether it was sent.
+  bool press(std::string_view keyString, PressSource source = kKeyboardPress);
+  // Whether a press of `source` still waits: sent and not yet handed to the game in its pass, as
+  // a press waits in the keyboard buffer at one keyboard until the game takes it; or the seat
+  // sent as many presses in the last second as the server files. A held key's repeats are held
+  // back meanwhile, so that it gives at most one press a pass. A press that does not come back
+  // (the server did not file it) stops waiting after a while.
+  [[nodiscard]] bool pressWaiting(PressSource source) const;
   // After every pass: the state hash and the levels started; sent from the pass the server
   // named.
   void passHashed(int pass, int levels, std::uint32_t hash);
@@ -109,6 +128,11 @@ class OnlineClient {
   void gameEnded(int passes, int levels, std::string_view how, std::string_view traceDigest);
   // Sends ping when nothing was sent for a second; the game's thread calls it while it waits.
   void keepLinkAlive();
+  // This player leaves the room for good, before its game ended by itself (the window closed,
+  // a signal, the program stopped): the server ends the room at once and tells the other
+  // player, instead of pausing it for a lost link. Nothing is sent afterwards. Nothing happens
+  // when the room has ended already or no connection is open.
+  void leave();
 
  private:
   struct State;

@@ -34,8 +34,12 @@ std::string roomStatusLine(const RoomStatus& status) {
   return room + "waiting for player " + std::to_string(3 - status.seat);
 }
 
+bool partnerLeft(std::string_view roomEnd) {
+  return roomEnd == "player 1 left" || roomEnd == "player 2 left";
+}
+
 OnlineHost::OnlineHost(Host& inner, OnlineClient& client, bool seatOne)
-    : inner_(inner), client_(client), seatOne_(seatOne), sending_(client) {}
+    : inner_(inner), client_(client), seatOne_(seatOne) {}
 
 std::optional<std::string> OnlineHost::readConsoleLine() {
   if (seatOne_) {
@@ -63,12 +67,14 @@ std::optional<std::string> OnlineHost::readConsoleLine() {
   }
 }
 
-void OnlineHost::pumpEvents(KeySink& /*keys*/) {
-  inner_.pumpEvents(sending_);
+void OnlineHost::pumpEvents(KeySink& keys) {
+  SendingSink sending(client_, keys);
+  inner_.pumpEvents(sending);
 }
 
-void OnlineHost::spendDelaySteps(std::uint64_t /*steps*/, KeySink& /*keys*/) {
-  inner_.spendDelaySteps(0, sending_);
+void OnlineHost::spendDelaySteps(std::uint64_t /*steps*/, KeySink& keys) {
+  SendingSink sending(client_, keys);
+  inner_.spendDelaySteps(0, sending);
   client_.keepLinkAlive();
 }
 
@@ -79,12 +85,13 @@ void OnlineHost::showStatus(std::string_view utf8) {
   }
 }
 
-void OnlineHost::keepAlive(const RoomStatus& status) {
+void OnlineHost::keepAlive(const RoomStatus& status, const KeySink& keyboard) {
   if (!status.ended.empty()) {
     roomEnded(status);
   }
   showStatus(roomStatusLine(status));
-  inner_.spendDelaySteps(0, sending_);
+  SendingSink sending(client_, keyboard);
+  inner_.spendDelaySteps(0, sending);
   client_.keepLinkAlive();
 }
 
@@ -106,14 +113,16 @@ void OnlineObserver::levelStarted(const GameState& state, std::string_view level
 
 void OnlineObserver::passStarting(int pass) {
   passesPlayed_ = pass;
-  std::optional<std::vector<std::string>> presses;
+  std::optional<std::vector<FiledPress>> presses;
   while (!(presses = client_.takePass(pass, client_.now() + kDisplayFrame))) {
-    host_.keepAlive(client_.status());
+    host_.keepAlive(client_.status(), services_.keyboard);
   }
   host_.showStatus(roomStatusLine(client_.status()));
-  for (std::string& keyString : *presses) {
-    services_.keyboard.keyPressed(keyString);
-    received_.push_back({pass, std::move(keyString)});
+  for (FiledPress& press : *presses) {
+    // This end's presses wait in the buffer as from the key that gave them, holding back its
+    // repeats until the game takes them.
+    services_.keyboard.keyPressedBy(press.keyString, press.source);
+    received_.push_back({pass, std::move(press.keyString)});
   }
 }
 
@@ -124,13 +133,21 @@ void OnlineObserver::stateAfterPass(const GameState& state, const MazeGrid& grid
 }
 
 void OnlineObserver::gameEnded(Outcome outcome) {
+  endSaid_ = true;
   client_.gameEnded(passesPlayed_, levelsStarted_, outcome == Outcome::Won ? "won" : "lost",
                     trace_.hexDigest());
 }
 
 void OnlineObserver::runtimeErrorRaised(int code) {
+  endSaid_ = true;
   client_.gameEnded(passesPlayed_, levelsStarted_, "error-" + std::to_string(code),
                     trace_.hexDigest());
+}
+
+void OnlineObserver::runStopped(std::string_view /*why*/) {
+  if (!endSaid_) {
+    client_.leave();
+  }
 }
 
 }  // namespace duomaze

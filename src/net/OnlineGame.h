@@ -35,9 +35,10 @@ class OnlineHost final : public Host {
   void keepClosingScreen() override { inner_.keepClosingScreen(); }
 
   // While the game waits for the server: the window presents and takes its events (presses
-  // go to the server), the link is kept alive and the status line follows the room. Ends the
-  // run (CloseRequested) when the room ended.
-  void keepAlive(const RoomStatus& status);
+  // go to the server; `keyboard`, the game's buffer, tells which still wait there), the link is
+  // kept alive and the status line follows the room. Ends the run (CloseRequested) when the
+  // room ended.
+  void keepAlive(const RoomStatus& status, const KeySink& keyboard);
   [[noreturn]] void roomEnded(const RoomStatus& status);
 
   [[nodiscard]] OnlineClient& client() { return client_; }
@@ -46,13 +47,25 @@ class OnlineHost final : public Host {
   [[nodiscard]] const std::vector<std::string>& typedLines() const { return typedLines_; }
 
  private:
+  // Presses go to the server. A press waits from its sending until the game took it from its
+  // buffer, as at one keyboard, so that a held key repeats once a pass at most.
   class SendingSink final : public KeySink {
    public:
-    explicit SendingSink(OnlineClient& client) : client_(client) {}
-    void keyPressed(std::string_view keyString) override { client_.press(keyString); }
+    SendingSink(OnlineClient& client, const KeySink& keyboard)
+        : client_(client), keyboard_(keyboard) {}
+    void keyPressed(std::string_view keyString) override {
+      keyPressedBy(keyString, kKeyboardPress);
+    }
+    void keyPressedBy(std::string_view keyString, PressSource source) override {
+      client_.press(keyString, source);
+    }
+    [[nodiscard]] bool waiting(PressSource source) const override {
+      return client_.pressWaiting(source) || keyboard_.waiting(source);
+    }
 
    private:
     OnlineClient& client_;
+    const KeySink& keyboard_;
   };
   // Presses while seat 2 watches seat 1 type go nowhere.
   class NoSink final : public KeySink {
@@ -63,7 +76,6 @@ class OnlineHost final : public Host {
   Host& inner_;
   OnlineClient& client_;
   bool seatOne_;
-  SendingSink sending_;
   NoSink nowhere_;
   std::string status_;
   std::vector<std::string> typedLines_;
@@ -74,6 +86,10 @@ class OnlineHost final : public Host {
 // What a status line says about the room: why it waits or stands still; empty while the game
 // runs.
 [[nodiscard]] std::string roomStatusLine(const RoomStatus& status);
+
+// The room ended because a player left for good (`over player N left`): the game ends, but
+// nothing failed at this end.
+[[nodiscard]] bool partnerLeft(std::string_view roomEnd);
 
 // Watches the game on an OnlineHost and ties it to the room: ready after the first level is
 // drawn, the server's presses for each pass into the keyboard buffer as the pass starts (the
@@ -89,6 +105,9 @@ class OnlineObserver final : public GameObserver {
   void stateAfterPass(const GameState& state, const MazeGrid& grid) override;
   void gameEnded(Outcome outcome) override;
   void runtimeErrorRaised(int code) override;
+  // Stopped from outside before the game ended by itself: this player leaves the room, so that
+  // the other one is told at once instead of waiting for a lost link.
+  void runStopped(std::string_view why) override;
 
   // Every press the server filed, by pass: the key script this game played.
   [[nodiscard]] const std::vector<ScriptedKey>& receivedKeys() const { return received_; }
@@ -102,6 +121,7 @@ class OnlineObserver final : public GameObserver {
   std::string levelFile_;
   int levelsStarted_ = 0;
   int passesPlayed_ = 0;
+  bool endSaid_ = false;
   std::vector<ScriptedKey> received_;
 };
 

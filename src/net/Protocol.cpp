@@ -47,7 +47,7 @@ struct Grammar {
   bool text = false;
 };
 
-constexpr std::array<Grammar, 19> kGrammars = {{
+constexpr std::array<Grammar, 20> kGrammars = {{
     {"hello", Sender::Client, {Form::Count, Form::Digest}, 2},
     {"create", Sender::Client, {Form::OneKeyboard}, 1, true},
     {"join", Sender::Client, {Form::RoomCode}, 1},
@@ -58,7 +58,12 @@ constexpr std::array<Grammar, 19> kGrammars = {{
     {"hash", Sender::Client, {Form::Pass, Form::PassCount, Form::StateHash}, 3},
     {"end", Sender::Client, {Form::PassCount, Form::PassCount, Form::EndHow, Form::Digest}, 4},
     {"ping", Sender::Client, {}, 0},
-    {"room", Sender::Server, {Form::RoomCode, Form::Seat, Form::SeatToken}, 3},
+    {"leave", Sender::Client, {}, 0},
+    {"room",
+     Sender::Server,
+     {Form::RoomCode, Form::Seat, Form::SeatToken, Form::OneKeyboard},
+     4,
+     true},
     {"joined", Sender::Server, {}, 0},
     {"line", Sender::Server, {Form::Line}, 1, true},
     {"start", Sender::Server, {Form::Count, Form::Pass}, 2},

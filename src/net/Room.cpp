@@ -37,7 +37,7 @@ Room::Room(Setup setup, ConnectionId creator, ServerTime now, Outbox& out)
   first.taken = true;
   first.connection = creator;
   first.lastHeard = now;
-  sendTo(1, formatMessage({"room", {setup_.code, "1", first.token}}));
+  sendTo(1, roomAnswer(1));
   note(std::string("created by connection ") + std::to_string(creator) +
        (setup_.oneKeyboard ? ", one keyboard" : ""));
 }
@@ -53,6 +53,15 @@ int Room::seatWithToken(std::string_view token) const {
 
 bool Room::started() const {
   return phase_ == Phase::Running || phase_ == Phase::Held || phase_ == Phase::Countdown;
+}
+
+std::string Room::roomAnswer(int seat) const {
+  Message answer{"room", {setup_.code, std::to_string(seat), seatOf(seat).token}};
+  // A joiner learns here that the room takes any key from it.
+  if (setup_.oneKeyboard) {
+    answer.fields.emplace_back("one-keyboard");
+  }
+  return formatMessage(answer);
 }
 
 void Room::sendTo(int seat, const std::string& text) {
@@ -80,7 +89,7 @@ void Room::join(ConnectionId connection, ServerTime now) {
   if (!seatOf(1).connection) {
     seatOf(1).goneSince = now;
   }
-  sendTo(2, formatMessage({"room", {setup_.code, "2", second.token}}));
+  sendTo(2, roomAnswer(2));
   for (const std::string& line : lines_) {
     sendTo(2, formatMessage({"line", line.empty() ? std::vector<std::string>{}
                                                   : std::vector{escapeLine(line)}}));
@@ -98,7 +107,7 @@ void Room::rejoin(int seat, ConnectionId connection, int fromPass, ServerTime no
   s.lastHeard = now;
   note("player " + std::to_string(seat) + " rejoined on connection " + std::to_string(connection) +
        " from pass " + std::to_string(fromPass));
-  sendTo(seat, formatMessage({"room", {setup_.code, std::to_string(seat), s.token}}));
+  sendTo(seat, roomAnswer(seat));
   if (!started()) {
     if (seat == 1 && seatOf(2).taken) {
       sendTo(1, "joined");
@@ -151,6 +160,18 @@ void Room::linkLost(int seat, ServerTime now) {
   s.connection.reset();
   s.goneSince = now;
   note("player " + std::to_string(seat) + " lost the link");
+}
+
+void Room::leave(int seat, ServerTime now) {
+  Seat& s = seatOf(seat);
+  s.connection.reset();
+  s.goneSince = now;
+  const std::string who = "player " + std::to_string(seat);
+  if (s.end) {
+    note(who + " left after its game ended");
+    return;
+  }
+  finishStopped(who + " left");
 }
 
 std::string Room::received(int seat, const Message& message, ServerTime now) {
@@ -273,14 +294,18 @@ std::string Room::onEnd(int seat, const Message& message) {
     return "end before the start";
   }
   Seat& s = seatOf(seat);
+  const EndReport report{toInt(message.fields[0]), toInt(message.fields[1]), message.fields[2],
+                         message.fields[3]};
   if (s.end) {
-    return "a second end";
+    // A client that lost its link cannot tell whether its end arrived, and says it again after
+    // rejoining: the same words change nothing, other ones contradict the first.
+    return report == *s.end ? std::string{} : "a second end that differs from the first";
   }
-  const int passes = toInt(message.fields[0]);
+  const int passes = report.passes;
   if (passes > lastClosed_) {
     return "end after pass " + std::to_string(passes) + ", which has not closed";
   }
-  s.end = EndReport{passes, toInt(message.fields[1]), message.fields[2], message.fields[3]};
+  s.end = report;
   clockStopped_ = true;
   note("player " + std::to_string(seat) + "'s game ended: " + s.end->how + " after " +
        std::to_string(passes) + " passes");

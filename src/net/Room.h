@@ -74,6 +74,10 @@ class Room {
   [[nodiscard]] std::string received(int seat, const Message& message, ServerTime now);
   // The seat's connection is gone: closed by its peer or dropped for a breach.
   void linkLost(int seat, ServerTime now);
+  // The seat's player left for good (`leave`): the room ends at once, unless that seat's game
+  // had ended already and the other one only has to reach the same pass. Its connection is no
+  // longer the seat's.
+  void leave(int seat, ServerTime now);
   void stop(ServerTime now);
 
  private:
@@ -123,6 +127,8 @@ class Room {
   [[nodiscard]] std::optional<ServerTime> heldWake() const;
   [[nodiscard]] int levelsAtLastPass() const;
 
+  // The answer to create, join and rejoin.
+  [[nodiscard]] std::string roomAnswer(int seat) const;
   void sendToSeats(const std::string& text);
   void sendTo(int seat, const std::string& text);
   void note(const std::string& what);

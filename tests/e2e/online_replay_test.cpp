@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/OnlineSeat.h"
 #include "support/Replay.h"
 #include "support/ServerProcess.h"
 #include "support/TempFolder.h"
@@ -19,6 +22,8 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 using testing_support::ChildProcess;
+using testing_support::serverUrl;
+using Seat = testing_support::OnlineSeat;
 using testing_support::readWholeFile;
 using testing_support::runReplay;
 using testing_support::ServerProcess;
@@ -28,33 +33,6 @@ using testing_support::traceRecords;
 // Far beyond what a game of a few dozen passes at 10 ms a pass takes on a loaded machine.
 constexpr auto kGameTime = 60s;
 constexpr auto kAnswerTime = 20s;
-
-// A seat of a room: duomaze-replay --server with its own key script and trace.
-class Seat {
- public:
-  Seat(const TempFolder& scratch, const std::string& name, std::vector<std::string> arguments,
-       const std::string& keys)
-      : trace_(scratch.path() / (name + ".jsonl")) {
-    std::vector<std::string> command{DUOMAZE_REPLAY_PATH, "--dir", DUOMAZE_GAME_DIR, "--trace",
-                                     trace_.string()};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    if (!keys.empty()) {
-      command.emplace_back("--keys");
-      command.push_back(scratch.write(name + ".keys", keys).string());
-    }
-    process_.emplace(command, scratch.path() / (name + ".out"), scratch.path() / (name + ".err"));
-  }
-  ChildProcess& process() { return *process_; }
-  [[nodiscard]] std::string trace() const { return readWholeFile(trace_); }
-
- private:
-  std::filesystem::path trace_;
-  std::optional<ChildProcess> process_;
-};
-
-std::string serverUrl(ServerProcess& server) {
-  return "ws://127.0.0.1:" + std::to_string(server.port()) + "/";
-}
 
 // The polled keys of a trace, in order.
 std::vector<std::string> keysPlayed(const std::vector<json>& trace) {
@@ -122,6 +100,41 @@ TEST(OnlineReplay, TwoSeatsPlayOneGameThatTheServersKeyLogReplays) {
   EXPECT_EQ(replayed.status, 0) << replayed.errors;
   EXPECT_EQ(replayed.trace, records);
   EXPECT_EQ(replayed.console, console);
+  EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(OnlineReplay, ASeatEndedBySigtermLeavesAndTheOtherEndsAtOnceWithStatusZero) {
+  TempFolder scratch;
+  const std::filesystem::path logs = scratch.path() / "logs";
+  std::filesystem::create_directories(logs);
+  ServerProcess server({"--listen", "127.0.0.1:0", "--record-dir", logs.string()});
+  const std::string url = serverUrl(server);
+  ASSERT_NE(url, "ws://127.0.0.1:0/") << server.errors();
+  // 40 ms a pass; neither script ends the game.
+  Seat creator(scratch, "creator", {"--server", url, "--create", "--speed", "400000"}, "3 left\n");
+  const std::string code = testing_support::createdRoomCode(creator, kAnswerTime);
+  ASSERT_FALSE(code.empty()) << creator.process().errors();
+  Seat joiner(scratch, "joiner", {"--server", url, "--join", code}, "4 a\n");
+  const auto startBy = std::chrono::steady_clock::now() + kAnswerTime;
+  while (server.errors().find(": started") == std::string::npos &&
+         std::chrono::steady_clock::now() < startBy) {
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_NE(server.errors().find(": started"), std::string::npos) << server.errors();
+  std::this_thread::sleep_for(1s);
+
+  joiner.process().signal(SIGTERM);
+  const auto signalled = std::chrono::steady_clock::now();
+  EXPECT_EQ(joiner.process().wait(kAnswerTime), 128 + SIGTERM) << joiner.process().errors();
+  EXPECT_EQ(creator.process().wait(kAnswerTime), 0) << creator.process().errors();
+  // Told at once, not after the two minutes a lost link is waited for.
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, 10s);
+  EXPECT_NE(creator.process().errors().find("player 2 left"), std::string::npos)
+      << creator.process().errors();
+  const std::string keyLog = readWholeFile(logs / (code + ".keys"));
+  EXPECT_TRUE(std::regex_search(keyLog, std::regex("\n#@ end [0-9]+ 1 player 2 left\n$")))
+      << keyLog;
+  EXPECT_NE(server.errors().find("ended: player 2 left"), std::string::npos) << server.errors();
   EXPECT_EQ(server.stop(), 0);
 }
 

@@ -19,6 +19,12 @@ using Messages = std::vector<std::string>;
 
 const std::string kTrace(64, 'c');
 
+ConnectionId greeted(Harness& h, std::string_view levels = kLevels) {
+  const ConnectionId id = h.open("203.0.113.5");
+  h.say(id, "hello 1 " + std::string(levels));
+  return id;
+}
+
 TEST(Lobby, SeatsBothPlayersRelaysTheTypedLinesAndStartsTheClock) {
   Harness h;
   Game g(h, {"1.5", "", "a b"}, 150000, "create", false);
@@ -304,6 +310,107 @@ TEST(Lobby, ARejoinBeforeTheStartGetsTheLinesAgain) {
   EXPECT_EQ(withPrefix(h.take(again), "start"), Messages{"start 15000 1"});
 }
 
+TEST(Lobby, EveryRoomAnswerOfAOneKeyboardRoomSaysSo) {
+  Harness h;
+  Game g(h, {"1"}, 150000, "create one-keyboard");
+  g.play(1);
+  const Messages joined = h.take(g.two);
+  const ConnectionId againOne = greeted(h);
+  h.say(againOne, "rejoin " + g.code + " " + g.tokenOne + " 2");
+  const ConnectionId againTwo = greeted(h);
+  h.say(againTwo, "rejoin " + g.code + " " + g.tokenTwo + " 2");
+  const std::string suffix = " one-keyboard";
+  EXPECT_EQ(withPrefix(joined, "room ").front(), "room " + g.code + " 2 " + g.tokenTwo + suffix);
+  for (const ConnectionId id : {againOne, againTwo}) {
+    const Messages answers = withPrefix(h.take(id), "room ");
+    ASSERT_EQ(answers.size(), 1U) << id;
+    EXPECT_TRUE(answers.front().ends_with(suffix)) << answers.front();
+  }
+  Harness plain;
+  Game other(plain);
+  EXPECT_FALSE(withPrefix(plain.take(other.two), "room ").front().ends_with(suffix));
+}
+
+struct LeaveCase {
+  std::string name;
+  // Brings the room to where a player leaves: started, joined, alone, after its own end.
+  std::function<void(Harness&, Game&)> before;
+  int seat;
+  // What the other seat then gets, and the key log's text, empty when none was kept.
+  Messages partnerGets;
+  std::string keyLog;
+};
+
+class LobbyLeave : public testing::TestWithParam<LeaveCase> {};
+
+TEST_P(LobbyLeave, EndsTheRoomAtOnceUnlessTheLeaversGameHadEnded) {
+  const LeaveCase& c = GetParam();
+  Harness h;
+  Game g(h, {"1"}, 150000, "create", false);
+  c.before(h, g);
+  const ConnectionId leaver = c.seat == 1 ? g.one : g.two;
+  const ConnectionId partner = c.seat == 1 ? g.two : g.one;
+  h.take(leaver);
+  h.take(partner);
+  h.say(leaver, "leave");
+  EXPECT_TRUE(h.closedByServer.contains(leaver));
+  EXPECT_TRUE(h.breached.empty());
+  EXPECT_TRUE(h.take(leaver).empty());
+  EXPECT_EQ(h.take(partner), c.partnerGets);
+  if (c.partnerGets.empty()) {
+    // The other game reaches the end at the same pass.
+    h.say(partner, "end 3 1 lost " + kTrace);
+    EXPECT_EQ(h.take(partner), Messages{"over game over"});
+  }
+  EXPECT_EQ(h.lobby.roomCount(), 0U);
+  EXPECT_EQ(h.keyLogs.contains(g.code) ? h.keyLogs.at(g.code)->text : "", c.keyLog);
+  // The code is spent.
+  const ConnectionId late = greeted(h);
+  h.say(late, "rejoin " + g.code + " " + g.tokenOne + " 1");
+  EXPECT_EQ(h.take(late), Messages{"refused room " + displayRoomCode(g.code) + " has ended"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, LobbyLeave,
+    testing::Values(LeaveCase{"Playing",
+                              [](Harness& /*h*/, Game& g) {
+                                g.readyBoth();
+                                g.h.say(g.one, "key up");
+                                g.play(3);
+                              },
+                              2,
+                              {"over player 2 left"},
+                              "#@ duomaze-keys 1\n#@ speed 1\n1 up\n#@ end 3 1 player 2 left\n"},
+                    LeaveCase{
+                        "BeforeTheStart", [](Harness&, Game&) {}, 1, {"over player 1 left"}, ""},
+                    LeaveCase{"AfterItsOwnEnd",
+                              [](Harness& h, Game& g) {
+                                g.readyBoth();
+                                g.play(3);
+                                h.say(g.one, "end 3 1 lost " + kTrace);
+                              },
+                              1,
+                              {},
+                              "#@ duomaze-keys 1\n#@ speed 1\n#@ end 3 1 lost\n"}),
+    [](const testing::TestParamInfo<LeaveCase>& named) { return named.param.name; });
+
+TEST(Lobby, TheCreatorLeavingAnUnjoinedRoomEndsItAndALeaveWithoutASeatOnlyCloses) {
+  Harness h;
+  const ConnectionId one = greeted(h);
+  h.say(one, "create");
+  const std::string code = Game::field(h.take(one).at(0), 1);
+  h.say(one, "leave");
+  EXPECT_EQ(h.lobby.roomCount(), 0U);
+  EXPECT_TRUE(h.timers.empty());
+  const ConnectionId late = greeted(h);
+  h.say(late, "join " + code);
+  EXPECT_EQ(h.take(late), Messages{"refused room " + displayRoomCode(code) + " has ended"});
+  const ConnectionId unseated = greeted(h);
+  h.say(unseated, "leave");
+  EXPECT_TRUE(h.closedByServer.contains(unseated));
+  EXPECT_TRUE(h.breached.empty());
+}
+
 struct MismatchCase {
   std::string name;
   std::string hashOne;
@@ -375,6 +482,52 @@ TEST_P(LobbyGameOver, BothEndsGiveGameOverAndTheKeyLogReplaysTheGame) {
 INSTANTIATE_TEST_SUITE_P(Outcomes, LobbyGameOver,
                          testing::Values(GameOverCase{"won", "won"}, GameOverCase{"lost", "lost"},
                                          GameOverCase{"error-62", "error 62"}));
+
+struct EndAgainCase {
+  std::string name;
+  bool rejoin;  // the second end comes on a new connection, after a rejoin
+  std::string again;
+  bool breach;
+};
+
+class LobbyEndAgain : public testing::TestWithParam<EndAgainCase> {};
+
+TEST_P(LobbyEndAgain, TheSameEndTwiceCountsOnceAnotherBreaksTheProtocol) {
+  const EndAgainCase& c = GetParam();
+  Harness h;
+  Game g(h);
+  g.play(3);
+  h.say(g.one, "end 3 1 lost " + kTrace);
+  ConnectionId one = g.one;
+  if (c.rejoin) {
+    h.drop(g.one);
+    one = greeted(h);
+    h.say(one, "rejoin " + g.code + " " + g.tokenOne + " 4");
+  }
+  h.take(one);
+  h.take(g.two);
+  h.say(one, c.again);
+  EXPECT_EQ(h.breached.contains(one), c.breach);
+  EXPECT_TRUE(h.take(g.two).empty()) << "the room goes on, waiting for player 2's end";
+  h.say(g.two, "end 3 1 lost " + kTrace);
+  EXPECT_EQ(withPrefix(h.take(g.two), "over"), Messages{"over game over"});
+  EXPECT_EQ(h.take(one), c.breach ? Messages{} : Messages{"over game over"});
+  EXPECT_EQ(h.keyLogs.at(g.code)->text, "#@ duomaze-keys 1\n#@ speed 1\n#@ end 3 1 lost\n");
+  EXPECT_EQ(std::count_if(h.log.begin(), h.log.end(),
+                          [](const std::string& line) {
+                            return line.find("player 1's game ended") != std::string::npos;
+                          }),
+            1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, LobbyEndAgain,
+    testing::Values(EndAgainCase{"Same", false, "end 3 1 lost " + kTrace, false},
+                    EndAgainCase{"SameAfterRejoin", true, "end 3 1 lost " + kTrace, false},
+                    EndAgainCase{"OtherTrace", false, "end 3 1 lost " + std::string(64, 'd'), true},
+                    EndAgainCase{"OtherPasses", true, "end 2 1 lost " + kTrace, true},
+                    EndAgainCase{"OtherOutcome", false, "end 3 1 won " + kTrace, true}),
+    [](const testing::TestParamInfo<EndAgainCase>& named) { return named.param.name; });
 
 TEST(Lobby, StopEndsEveryRoomAndFinishesItsKeyLog) {
   Harness h;
@@ -456,12 +609,6 @@ TEST_P(LobbyRefusal, SaysWhyAndClosesTheConnection) {
   EXPECT_EQ(h.lobby.roomCount(), 1U);
   g.play(1);
   EXPECT_EQ(withPrefix(h.take(g.one), "pass 2"), Messages{"pass 2"});
-}
-
-ConnectionId greeted(Harness& h, std::string_view levels = kLevels) {
-  const ConnectionId id = h.open("203.0.113.5");
-  h.say(id, "hello 1 " + std::string(levels));
-  return id;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,8 @@
 
 #include "input/KeyStrings.h"
 #include "net/OnlineClient.h"
+#include "net/OnlineGame.h"
+#include "screen/Keyboard.h"
 
 namespace duomaze {
 namespace {
@@ -88,6 +90,42 @@ TEST(OnlineClient, SendsOnlyItsOwnSeatsKeysAndEscape) {
   }
 }
 
+TEST(OnlineClient, AJoinerGivesAnyKeyWhenTheRoomSaysOneKeyboard) {
+  for (const bool oneKeyboard : {false, true}) {
+    Session s(false, "ABCDEFGH");
+    s.client.linkOpened();
+    s.client.messageArrived("room ABCDEFGH 2 " + kToken + (oneKeyboard ? " one-keyboard" : ""));
+    s.transport.take();
+    EXPECT_EQ(s.client.status().oneKeyboard, oneKeyboard);
+    EXPECT_EQ(s.client.press(keys::kUp), oneKeyboard);
+    EXPECT_TRUE(s.client.press("w"));
+    EXPECT_EQ(s.transport.take(), oneKeyboard ? (std::vector<std::string>{"key up", "key w"})
+                                              : std::vector<std::string>{"key w"});
+  }
+}
+
+TEST(OnlineClient, LeavesOnceAndThenSaysNothingMore) {
+  Session s;
+  s.seat(1);
+  s.client.messageArrived("start 50000 1");
+  s.client.leave();
+  s.client.leave();
+  EXPECT_FALSE(s.client.press(keys::kUp));
+  s.clock.time += 5s;
+  s.client.keepLinkAlive();
+  s.client.passHashed(1, 1, 0x11U);
+  s.client.linkLost("closed");
+  s.client.keepLinkAlive();
+  EXPECT_EQ(s.transport.take(), std::vector<std::string>{"leave"});
+  EXPECT_EQ(s.transport.reconnects, 0);
+  // A room that ended already has nobody to tell.
+  Session over;
+  over.seat(2);
+  over.client.messageArrived("over player 1 left");
+  over.client.leave();
+  EXPECT_EQ(over.transport.take(), std::vector<std::string>{});
+}
+
 TEST(OnlineClient, LinesTypedBeforeTheRoomGoOutWhenItIsThere) {
   Session s;
   s.client.linkOpened();
@@ -106,9 +144,10 @@ TEST(OnlineClient, PassesInOrderAndTheirKeysAsKeyStrings) {
   s.client.messageArrived("start 50000 1");
   s.client.messageArrived("pass 1 up w esc");
   s.client.messageArrived("pass 2");
-  EXPECT_EQ(s.client.takePass(1, s.clock.time),
-            (std::vector<std::string>{std::string(keys::kUp), "w", std::string(keys::kEscape)}));
-  EXPECT_EQ(s.client.takePass(2, s.clock.time), std::vector<std::string>{});
+  EXPECT_EQ(
+      s.client.takePass(1, s.clock.time),
+      (std::vector<FiledPress>{{std::string(keys::kUp)}, {"w"}, {std::string(keys::kEscape)}}));
+  EXPECT_EQ(s.client.takePass(2, s.clock.time), std::vector<FiledPress>{});
   EXPECT_EQ(s.client.takePass(3, s.clock.time + 100ms), std::nullopt);
   // A pass out of order breaks the protocol: the session ends, saying so.
   s.client.messageArrived("pass 5");
@@ -151,6 +190,33 @@ TEST(OnlineClient, HashesFromThePassTheServerNamesAndAgainAfterARejoin) {
   EXPECT_EQ(s.transport.take(),
             (std::vector<std::string>{"hash 2 1 00000022", "hash 3 2 00000033"}));
   EXPECT_EQ(s.client.status().pause, "");
+}
+
+TEST(OnlineClient, SaysItsEndAgainAfterEveryRejoinUntilTheRoomIsOver) {
+  Session s;
+  s.seat(1);
+  s.client.messageArrived("start 50000 1");
+  s.client.messageArrived("pass 1");
+  s.client.passHashed(1, 1, 0x11U);
+  s.client.gameEnded(1, 1, "lost", kDigest);
+  EXPECT_EQ(s.transport.take(),
+            (std::vector<std::string>{"hash 1 1 00000011", "end 1 1 lost " + kDigest}));
+  for (int rejoin = 0; rejoin < 2; ++rejoin) {
+    s.client.linkLost("cut");
+    s.client.keepLinkAlive();
+    s.client.linkOpened();
+    s.client.messageArrived("room ABCDEFGH 1 " + kToken);
+    s.client.messageArrived("start 50000 2");
+    EXPECT_EQ(s.transport.take(),
+              (std::vector<std::string>{"hello 1 " + kDigest, "rejoin ABCDEFGH " + kToken + " 2",
+                                        "end 1 1 lost " + kDigest}))
+        << rejoin;
+  }
+  s.client.messageArrived("over game over");
+  s.client.linkLost("closed");
+  s.client.keepLinkAlive();
+  EXPECT_EQ(s.transport.reconnects, 2);
+  EXPECT_EQ(s.transport.take(), std::vector<std::string>{});
 }
 
 TEST(OnlineClient, SeatTwoGetsEachTypedLineOnceOverARejoin) {
@@ -220,6 +286,166 @@ TEST(OnlineClient, RefusalsAndTheEndOfTheRoom) {
   over.client.messageArrived("over player 2 left");
   EXPECT_EQ(over.client.status().ended, "player 2 left");
   EXPECT_FALSE(over.client.status().refused);
+}
+
+// Two physical keys of this end, as the window numbers them.
+constexpr PressSource kUpKey = -100;
+constexpr PressSource kLeftKey = -101;
+
+struct FilingCase {
+  std::string name;
+  int seat;
+  // Sent in order: key string and source.
+  std::vector<std::pair<std::string, PressSource>> sent;
+  std::string pass;
+  std::vector<FiledPress> filed;
+  // The sources that still wait once the pass was taken.
+  std::vector<PressSource> stillWaiting;
+};
+
+class OnlineClientFiling : public testing::TestWithParam<FilingCase> {};
+
+// Whose a filed key is: this seat's n-th own key filed is its n-th sent, and the presses sent
+// before one that came back were not filed.
+TEST_P(OnlineClientFiling, GivesThisEndsPressesTheirSourceAndTheOthersNone) {
+  const FilingCase& c = GetParam();
+  Session s(c.seat == 1, c.seat == 1 ? "" : "ABCDEFGH");
+  s.seat(c.seat);
+  s.client.messageArrived("start 50000 1");
+  for (const auto& [keyString, source] : c.sent) {
+    ASSERT_TRUE(s.client.press(keyString, source)) << keyString;
+    EXPECT_TRUE(s.client.pressWaiting(source)) << "sent and not back: it waits";
+  }
+  s.client.messageArrived(c.pass);
+  for (const auto& sent : c.sent) {
+    // Back in a pass the game has not taken: the press waits all the same.
+    const PressSource source = sent.second;
+    if (std::any_of(c.filed.begin(), c.filed.end(),
+                    [&](const FiledPress& filed) { return filed.source == source; })) {
+      EXPECT_TRUE(s.client.pressWaiting(source)) << sent.first;
+    }
+  }
+  EXPECT_EQ(s.client.takePass(1, s.clock.time), c.filed);
+  for (const PressSource source : {kUpKey, kLeftKey}) {
+    const bool waits =
+        std::find(c.stillWaiting.begin(), c.stillWaiting.end(), source) != c.stillWaiting.end();
+    EXPECT_EQ(s.client.pressWaiting(source), waits) << source;
+  }
+}
+
+const std::string kUp(keys::kUp);
+const std::string kLeft(keys::kLeft);
+const std::string kEsc(keys::kEscape);
+
+INSTANTIATE_TEST_SUITE_P(
+    Passes, OnlineClientFiling,
+    testing::Values(
+        FilingCase{"OwnKeyBack", 1, {{kUp, kUpKey}}, "pass 1 up", {{kUp, kUpKey}}, {}},
+        FilingCase{"OnlyThePartnersKeys", 1, {{kUp, kUpKey}}, "pass 1 w", {{"w"}}, {kUpKey}},
+        FilingCase{"SameKeyTwiceInOrder",
+                   1,
+                   {{kUp, kUpKey}, {kUp, kLeftKey}},
+                   "pass 1 up",
+                   {{kUp, kUpKey}},
+                   {kLeftKey}},
+        FilingCase{"AnEarlierPressWasNotFiled",
+                   1,
+                   {{kUp, kUpKey}, {kLeft, kLeftKey}},
+                   "pass 1 w left",
+                   {{"w"}, {kLeft, kLeftKey}},
+                   {}},
+        // Escape comes from either seat: only the next own press expected is this end's.
+        FilingCase{"PartnersEscapeWhileOwnUpWaits",
+                   1,
+                   {{kUp, kUpKey}, {kEsc, kLeftKey}},
+                   "pass 1 esc",
+                   {{kEsc}},
+                   {kUpKey, kLeftKey}},
+        FilingCase{"OwnEscapeWhenExpected",
+                   2,
+                   {{kEsc, kLeftKey}, {"w", kUpKey}},
+                   "pass 1 esc w",
+                   {{kEsc, kLeftKey}, {"w", kUpKey}},
+                   {}}),
+    [](const testing::TestParamInfo<FilingCase>& named) { return named.param.name; });
+
+TEST(OnlineClient, APressNotFiledStopsWaitingAfterASecondAndTwoPasses) {
+  Session s;
+  s.seat(1);
+  s.client.messageArrived("start 50000 1");
+  ASSERT_TRUE(s.client.press(keys::kUp, kUpKey));
+  // A pause: no pass comes, however long; the press may still be filed after it.
+  s.clock.time += 30s;
+  EXPECT_TRUE(s.client.pressWaiting(kUpKey));
+  s.client.messageArrived("pass 1");
+  EXPECT_TRUE(s.client.pressWaiting(kUpKey));
+  s.client.messageArrived("pass 2");
+  EXPECT_FALSE(s.client.pressWaiting(kUpKey));
+  // Two passes at once, soon after the sending: the press may be on its way.
+  ASSERT_TRUE(s.client.press(keys::kUp, kUpKey));
+  s.client.messageArrived("pass 3");
+  s.client.messageArrived("pass 4");
+  s.clock.time += 999ms;
+  EXPECT_TRUE(s.client.pressWaiting(kUpKey));
+  s.clock.time += 1ms;
+  EXPECT_FALSE(s.client.pressWaiting(kUpKey));
+}
+
+TEST(OnlineClient, TwentyPressesInASecondHoldBackEveryRepeat) {
+  Session s;
+  s.seat(1);
+  s.client.messageArrived("start 50000 1");
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_FALSE(s.client.pressWaiting(kLeftKey)) << i;
+    ASSERT_TRUE(s.client.press(keys::kUp, kUpKey));
+    s.client.messageArrived("pass " + std::to_string(i + 1) + " up");
+    ASSERT_TRUE(s.client.takePass(i + 1, s.clock.time));
+    s.clock.time += 10ms;
+  }
+  EXPECT_TRUE(s.client.pressWaiting(kLeftKey));
+  s.clock.time += 799ms;
+  EXPECT_TRUE(s.client.pressWaiting(kLeftKey));
+  s.clock.time += 1ms;  // the first press is a second old
+  EXPECT_FALSE(s.client.pressWaiting(kLeftKey));
+}
+
+// An inner host with one key held down: it repeats whenever no press of the key waits, as the
+// window's key translation does.
+class HeldKeyHost final : public Host {
+ public:
+  void pumpEvents(KeySink& keys) override {
+    if (!keys.waiting(kUpKey)) {
+      keys.keyPressedBy(keys::kUp, kUpKey);
+    }
+  }
+  void spendDelaySteps(std::uint64_t /*steps*/, KeySink& keys) override { pumpEvents(keys); }
+};
+
+TEST(OnlineHost, AHeldKeyGivesOnePressUntilTheGameTookIt) {
+  Session s;
+  s.seat(1);
+  s.client.messageArrived("start 50000 1");
+  HeldKeyHost held;
+  OnlineHost host(held, s.client, true);
+  KeyboardBuffer keyboard;
+  const auto sentNow = [&] { return s.transport.take(); };
+  host.pumpEvents(keyboard);
+  host.spendDelaySteps(100, keyboard);
+  host.pumpEvents(keyboard);
+  EXPECT_EQ(sentNow(), std::vector<std::string>{"key up"});
+  s.client.messageArrived("pass 1 up");
+  host.pumpEvents(keyboard);
+  EXPECT_EQ(sentNow(), std::vector<std::string>{}) << "filed, not yet in the game's buffer";
+  const std::optional<std::vector<FiledPress>> pass = s.client.takePass(1, s.clock.time);
+  ASSERT_TRUE(pass);
+  ASSERT_EQ(pass->size(), 1U);
+  keyboard.keyPressedBy(pass->front().keyString, pass->front().source);
+  host.pumpEvents(keyboard);
+  EXPECT_EQ(sentNow(), std::vector<std::string>{}) << "in the buffer, not yet taken";
+  EXPECT_EQ(keyboard.take(), keys::kUp);
+  host.pumpEvents(keyboard);
+  host.pumpEvents(keyboard);
+  EXPECT_EQ(sentNow(), std::vector<std::string>{"key up"});
 }
 
 }  // namespace

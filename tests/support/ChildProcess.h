@@ -91,6 +91,13 @@ class ChildProcess {
     return status_;
   }
 
+  // Sends the signal, when the program still runs.
+  void signal(int number) {
+    if (pid_ > 0 && !ended()) {
+      ::kill(pid_, number);
+    }
+  }
+
   [[nodiscard]] std::string output() const { return readWholeFile(output_); }
   [[nodiscard]] std::string errors() const { return readWholeFile(errors_); }
 

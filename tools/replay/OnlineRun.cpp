@@ -8,6 +8,7 @@
 #include "net/OnlineGame.h"
 #include "net/Protocol.h"
 #include "record/KeyRecorder.h"
+#include "replay/SignalCheckedHost.h"
 #include "transport/WebSocketClient.h"
 
 namespace duomaze {
@@ -18,6 +19,8 @@ namespace {
 constexpr std::chrono::seconds kSeatWait{30};
 // After this end's outcome, the other end's may take a few passes more.
 constexpr std::chrono::seconds kLastWordWait{10};
+// The longest a wait for the server goes without looking at the signals.
+constexpr std::chrono::milliseconds kSignalLook{50};
 
 // Notes whether the game ended by itself: then the room's end is the game's.
 class EndWatcher final : public GameObserver {
@@ -31,13 +34,16 @@ class EndWatcher final : public GameObserver {
 
 struct OnlineSeat::Parts {
   Parts(const SeatRequest& play, HeadlessHost& headless, const std::filesystem::path& gameFolder)
-      : transport(play.server),
+      : checked(headless),
+        transport(play.server),
         client(OnlineSettings{.create = play.create,
                               .roomCode = play.roomCode,
                               .levelsDigest = levelsDigest(gameFolder)},
                transport),
-        host(headless, client, play.create) {}
+        host(checked, client, play.create) {}
 
+  EndSignals signals;
+  SignalCheckedHost checked;
   WebSocketClient transport;
   OnlineClient client;
   OnlineHost host;
@@ -53,6 +59,9 @@ OnlineSeat::OnlineSeat(const SeatRequest& play, HeadlessHost& headless,
 }
 
 OnlineSeat::~OnlineSeat() {
+  // A seat that goes before the room ended leaves it (a signal, the pass limit): the other
+  // player is told at once. Stopping sends what was queued before it closes the link.
+  parts_->client.leave();
   // No report of the link may reach the session once it is gone.
   parts_->transport.stop();
 }
@@ -62,7 +71,8 @@ std::string OnlineSeat::waitForSeat() {
   const auto deadline = client.now() + kSeatWait;
   RoomStatus status = client.status();
   while (status.seat == 0 && status.ended.empty() && client.now() < deadline) {
-    status = client.waitForChange(status, deadline);
+    status = client.waitForChange(status, std::min(deadline, client.now() + kSignalLook));
+    throwIfSignalled();
   }
   if (!status.ended.empty()) {
     return status.ended;
@@ -87,13 +97,18 @@ GameObserver& OnlineSeat::observer(Services& services, const TraceDigest& trace)
   return *parts_->group;
 }
 
+bool OnlineSeat::partnerLeft() const {
+  return duomaze::partnerLeft(parts_->client.status().ended);
+}
+
 std::string OnlineSeat::finish() {
   OnlineClient& client = parts_->client;
   RoomStatus status = client.status();
   if (parts_->endWatcher.ended) {
     const auto deadline = client.now() + kLastWordWait;
     while (status.ended.empty() && client.now() < deadline) {
-      status = client.waitForChange(status, deadline);
+      status = client.waitForChange(status, std::min(deadline, client.now() + kSignalLook));
+      throwIfSignalled();
     }
     return {};
   }

@@ -14,9 +14,10 @@ namespace duomaze {
 
 // One seat of an online room for the headless runner: the connection to the server, the
 // session, the host the game runs on (the headless one inside the online one) and the observer
-// that ties the game to the room. The key script's presses, which the replay observer puts on
-// the headless host, go from there to the server; the presses the server filed come back into
-// the keyboard buffer.
+// that ties the game to the room. While it lives, SIGINT, SIGTERM and SIGHUP end the run
+// (SignalEnd) from wherever it waits, and the seat leaves the room when it goes. The key script's
+// presses, which the replay observer puts on the headless host, go from there to the server; the
+// presses the server filed come back into the keyboard buffer.
 class OnlineSeat {
  public:
   OnlineSeat(const SeatRequest& play, HeadlessHost& headless,
@@ -39,6 +40,8 @@ class OnlineSeat {
   // outcome before the link closes. Returns the empty text when the game ended by itself, else
   // the one line that says why the room ended first.
   [[nodiscard]] std::string finish();
+  // The room ended because the other player left it for good: nothing failed here.
+  [[nodiscard]] bool partnerLeft() const;
 
  private:
   struct Parts;

@@ -1,8 +1,9 @@
 // duomaze-replay: runs the game on the headless host with scripted input, for tests, tools
 // and outside checks; with --server, one seat of an online room. Exit status 0 when the program
-// ended by itself (or where a recording stopped), 1 when the server refused the seat or the room
-// ended before the game did, 3 at the pass limit, 2 for arguments it cannot use, 4 when a trace
-// or picture could not be written completely.
+// ended by itself (or where a recording stopped, or the other player left the room), 1 when the
+// server refused the seat or the room ended before the game did, 3 at the pass limit, 2 for
+// arguments it cannot use, 4 when a trace or picture could not be written completely; an online
+// seat that SIGINT, SIGTERM or SIGHUP ends leaves its room and exits 128 plus the signal.
 #include <csignal>
 #include <iostream>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "screen/Services.h"
 #include "textmode/Cp437.h"
 #ifdef DUOMAZE_ONLINE
+#include "hosts/posix/EndSignals.h"
 #include "net/TraceDigest.h"
 #include "replay/OnlineRun.h"
 #endif
@@ -33,6 +35,8 @@ constexpr int kUnusableArguments = 2;
 constexpr int kPassLimit = 3;
 // A trace or a picture named on the command line could not be written completely.
 constexpr int kOutputLost = 4;
+// A signal ends the program with the status a shell gives a process the signal ended.
+constexpr int kSignalStatusBase = 128;
 
 }  // namespace
 
@@ -80,7 +84,13 @@ int main(int argc, char** argv) {
   std::optional<TraceDigest> traceDigest;
   if (options.online) {
     seat.emplace(*options.online, host, gameFolder.choice->folder);
-    if (const std::string refused = seat->waitForSeat(); !refused.empty()) {
+    std::string refused;
+    try {
+      refused = seat->waitForSeat();
+    } catch (const SignalEnd& end) {
+      return kSignalStatusBase + end.signal;
+    }
+    if (!refused.empty()) {
       std::cerr << "duomaze-replay: " << refused << '\n';
       return kRoomFailed;
     }
@@ -110,8 +120,16 @@ int main(int argc, char** argv) {
 
   int status = 0;
   std::string stopped;
+  int signalled = 0;
   try {
     status = runProgram(services, observer, options.startLevel);
+#ifdef DUOMAZE_ONLINE
+  } catch (const SignalEnd& end) {
+    // The seat leaves its room on the way out, so that the other player is told at once.
+    signalled = end.signal;
+    observer.runStopped("signal " + std::to_string(end.signal));
+    stopped = "stopped by signal " + std::to_string(end.signal);
+#endif
   } catch (const PassLimitReached&) {
     if (trace) {
       trace->passLimitReached();
@@ -123,8 +141,12 @@ int main(int argc, char** argv) {
   }
 #ifdef DUOMAZE_ONLINE
   std::string roomEnded;
-  if (seat && status != kPassLimit) {
-    roomEnded = seat->finish();
+  if (seat && status != kPassLimit && signalled == 0) {
+    try {
+      roomEnded = seat->finish();
+    } catch (const SignalEnd& end) {
+      signalled = end.signal;
+    }
   }
 #endif
   bool outputsWritten = !traceFile || traceFile->commit();
@@ -159,8 +181,13 @@ int main(int argc, char** argv) {
 #ifdef DUOMAZE_ONLINE
   if (!roomEnded.empty()) {
     std::cerr << "duomaze-replay: " << roomEnded << '\n';
-    return kRoomFailed;
+    if (!seat->partnerLeft()) {
+      return kRoomFailed;
+    }
   }
 #endif
+  if (signalled != 0) {
+    return kSignalStatusBase + signalled;
+  }
   return outputsWritten ? status : kOutputLost;
 }

@@ -208,10 +208,10 @@ try {
     await phone.tap(move(direction));
     await sleep(400);
   }
-  // Right held for 1.5 s repeats as a held key does, 0.3 s after the press and then every
-  // 0.05 s, and stops when let go: at most 25 presses, where a repeat that went on would give
-  // dozens more before the give-up. (Online every repeat reaches the server, as the keyboard's
-  // do: the room's sink keeps no presses to wait for.)
+  // Right held for 1.5 s at 0.1 s a pass repeats as a held key does, once a pass at most: its
+  // repeats (every 0.05 s) wait for the last press to be played, so 15 passes give at most 17
+  // presses with the passes at either end, where every repeat would give 25; and none are left
+  // over once it is let go.
   const right = await (await phone.$(move("right"))).boundingBox();
   await phone.touchscreen.touchStart(right.x + right.width / 2, right.y + right.height / 2);
   await sleep(1500);
@@ -235,8 +235,8 @@ try {
   check(/"key":"w"/.test(trace) && /"key":"d"/.test(trace) && /"key":"y"/.test(trace) &&
         /"key":"esc"/.test(trace),
         "the phone's taps are player 2's w, d and y, and its give-up ends the game");
-  check(keyPasses("d") >= 5 && keyPasses("d") <= 25,
-        `a held direction repeats while held and stops when let go (${keyPasses("d")} presses)`);
+  check(keyPasses("d") >= 5 && keyPasses("d") <= 17,
+        `a held direction gives a press a pass at most while held, and none after (${keyPasses("d")} presses)`);
   await phone.close();
 } catch (error) {
   check(false, `the touch session runs through (${error.message})`);

@@ -101,11 +101,15 @@ RoomStatus waitForRoom(Host& page, OnlineClient& client, const PageRoomRequest& 
       } else {
         page.writeConsole("\nRoom " + status.roomCode + ": you play player 2.\n" +
                           "Player 1 types the speed.\n\n");
+        // The game's host says from here on what the room waits for: the line shown while
+        // this end waited to be seated is over.
+        page.showStatus({});
         return status;
       }
     }
     if (seated && status.partnerJoined) {
       page.writeConsole("Player 2 joined.\n\n");
+      page.showStatus({});
       return status;
     }
     page.showStatus(roomStatusLine(status));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,6 +67,16 @@ class Host {
 
   // Spends the given number of counting steps of the game's delay loop.
   virtual void spendDelaySteps(std::uint64_t /*steps*/, KeySink& /*keys*/) {}
+
+  // Whether waitForEvents sleeps on the host's own events (a window's) now. A host without
+  // them leaves its waits to whoever waits, between short calls of spendDelaySteps.
+  [[nodiscard]] virtual bool hasEventWait() const { return false; }
+  // Sleeps on the host's own events until the deadline, handing presses to the sink and
+  // presenting as due; returns early once wakeUp was called since the last return.
+  virtual void waitForEvents(std::chrono::steady_clock::time_point /*deadline*/,
+                             KeySink& /*keys*/) {}
+  // Ends a waitForEvents at once, or the next one should none be under way. Any thread.
+  virtual void wakeUp() {}
 
   // A line about the session around the game (an online room waiting or paused), which the
   // host shows outside the game's frame; the empty text hides it. UTF-8.

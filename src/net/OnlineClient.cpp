@@ -93,6 +93,16 @@ struct OnlineClient::State {
   std::unique_ptr<ClientClock> ownClock;
   mutable std::mutex mutex;
   std::condition_variable wake;
+  // The arrival callback, under a lock of its own so that it runs outside `mutex`.
+  std::mutex arrivalMutex;
+  std::function<void()> arrival;
+
+  void tellArrival() {
+    const std::lock_guard lock(arrivalMutex);
+    if (arrival) {
+      arrival();
+    }
+  }
 
   // The status without the countdown, which status() works out from resumeAt.
   RoomStatus base;
@@ -442,65 +452,82 @@ OnlineClient::~OnlineClient() = default;
 
 void OnlineClient::linkOpened() {
   State& state = *state_;
-  const std::lock_guard lock(state.mutex);
-  if (!state.base.ended.empty()) {
-    return;
-  }
-  state.connected = true;
-  state.attemptPending = false;
-  state.send({"hello", {std::string(kProtocolVersion), state.settings.levelsDigest}});
-  if (!state.token.empty()) {
-    state.send({"rejoin", {state.code, state.token, std::to_string(state.nextPass)}});
-  } else if (state.settings.create) {
-    state.send(state.settings.oneKeyboard ? Message{"create", {"one-keyboard"}}
-                                          : Message{"create", {}});
-  } else {
-    state.send({"join", {state.code}});
-  }
+  // Inside, returns leave the lock early; the callback follows each way.
+  [&] {
+    const std::lock_guard lock(state.mutex);
+    if (!state.base.ended.empty()) {
+      return;
+    }
+    state.connected = true;
+    state.attemptPending = false;
+    state.send({"hello", {std::string(kProtocolVersion), state.settings.levelsDigest}});
+    if (!state.token.empty()) {
+      state.send({"rejoin", {state.code, state.token, std::to_string(state.nextPass)}});
+    } else if (state.settings.create) {
+      state.send(state.settings.oneKeyboard ? Message{"create", {"one-keyboard"}}
+                                            : Message{"create", {}});
+    } else {
+      state.send({"join", {state.code}});
+    }
+  }();
+  state.tellArrival();
 }
 
 void OnlineClient::messageArrived(std::string_view message) {
   State& state = *state_;
-  const std::lock_guard lock(state.mutex);
-  if (!state.base.ended.empty()) {
-    return;
-  }
-  std::string why;
-  const std::optional<Message> parsed = parseMessage(message, Sender::Server, &why);
-  if (!parsed) {
-    state.broken(why);
-  } else {
-    state.arrived(*parsed);
-  }
-  state.wake.notify_all();
+  // Inside, returns leave the lock early; the callback follows each way.
+  [&] {
+    const std::lock_guard lock(state.mutex);
+    if (!state.base.ended.empty()) {
+      return;
+    }
+    std::string why;
+    const std::optional<Message> parsed = parseMessage(message, Sender::Server, &why);
+    if (!parsed) {
+      state.broken(why);
+    } else {
+      state.arrived(*parsed);
+    }
+    state.wake.notify_all();
+  }();
+  state.tellArrival();
 }
 
 void OnlineClient::linkLost(std::string_view why) {
   State& state = *state_;
-  const std::lock_guard lock(state.mutex);
-  state.connected = false;
-  state.seated = false;
-  if (!state.base.ended.empty() || state.hasLeft) {
-    return;
-  }
-  if (state.token.empty()) {
-    state.end("no connection to the server: " + std::string(why));
-    return;
-  }
-  const TimePoint time = state.now();
-  if (!state.linkDown) {
-    state.linkDown = true;
-    state.lostAt = time;
-    state.lostWhy = why;
-    state.attempts = 0;
-    state.nextAttempt = time;
-  } else {
-    const auto backoff = std::min<std::chrono::steady_clock::duration>(
-        kFirstRetry * (1 << std::min(state.attempts - 1, 8)), kLongestRetry);
-    state.nextAttempt = time + backoff;
-  }
-  state.attemptPending = false;
-  state.wake.notify_all();
+  // Inside, returns leave the lock early; the callback follows each way.
+  [&] {
+    const std::lock_guard lock(state.mutex);
+    state.connected = false;
+    state.seated = false;
+    if (!state.base.ended.empty() || state.hasLeft) {
+      return;
+    }
+    if (state.token.empty()) {
+      state.end("no connection to the server: " + std::string(why));
+      return;
+    }
+    const TimePoint time = state.now();
+    if (!state.linkDown) {
+      state.linkDown = true;
+      state.lostAt = time;
+      state.lostWhy = why;
+      state.attempts = 0;
+      state.nextAttempt = time;
+    } else {
+      const auto backoff = std::min<std::chrono::steady_clock::duration>(
+          kFirstRetry * (1 << std::min(state.attempts - 1, 8)), kLongestRetry);
+      state.nextAttempt = time + backoff;
+    }
+    state.attemptPending = false;
+    state.wake.notify_all();
+  }();
+  state.tellArrival();
+}
+
+void OnlineClient::onArrival(std::function<void()> arrived) {
+  const std::lock_guard lock(state_->arrivalMutex);
+  state_->arrival = std::move(arrived);
 }
 
 RoomStatus OnlineClient::status() const {

@@ -94,6 +94,10 @@ class OnlineClient {
   void linkOpened();
   void messageArrived(std::string_view message);
   void linkLost(std::string_view why);
+  // Called on the transport's thread after each of the three above changed what the client
+  // knows, outside the client's lock: a host that sleeps on its own events is woken by it. An
+  // empty function stops the calls; it returns after any call under way ended.
+  void onArrival(std::function<void()> arrived);
 
   // The game's thread. Every wait returns at the deadline, or as soon as something arrived.
   using Deadline = std::chrono::steady_clock::time_point;

@@ -11,6 +11,9 @@ namespace {
 
 // The longest a wait for the server holds the window: one display frame.
 constexpr auto kDisplayFrame = std::chrono::milliseconds(16);
+// The longest a host with events sleeps on them while the game waits for the server, when
+// nothing arrives: the ping and a countdown in the status line follow at this pace.
+constexpr auto kEventWaitLimit = std::chrono::milliseconds(250);
 
 }  // namespace
 
@@ -39,7 +42,13 @@ bool partnerLeft(std::string_view roomEnd) {
 }
 
 OnlineHost::OnlineHost(Host& inner, OnlineClient& client, bool seatOne)
-    : inner_(inner), client_(client), seatOne_(seatOne) {}
+    : inner_(inner), client_(client), seatOne_(seatOne) {
+  client_.onArrival([&inner] { inner.wakeUp(); });
+}
+
+OnlineHost::~OnlineHost() {
+  client_.onArrival({});
+}
 
 std::optional<std::string> OnlineHost::readConsoleLine() {
   if (seatOne_) {
@@ -78,6 +87,11 @@ void OnlineHost::spendDelaySteps(std::uint64_t /*steps*/, KeySink& keys) {
   client_.keepLinkAlive();
 }
 
+void OnlineHost::waitForEvents(std::chrono::steady_clock::time_point deadline, KeySink& keys) {
+  SendingSink sending(client_, keys);
+  inner_.waitForEvents(deadline, sending);
+}
+
 void OnlineHost::showStatus(std::string_view utf8) {
   if (utf8 != status_) {
     status_ = utf8;
@@ -91,8 +105,24 @@ void OnlineHost::keepAlive(const RoomStatus& status, const KeySink& keyboard) {
   }
   showStatus(roomStatusLine(status));
   SendingSink sending(client_, keyboard);
-  inner_.spendDelaySteps(0, sending);
+  if (inner_.hasEventWait()) {
+    inner_.waitForEvents(std::chrono::steady_clock::now() + kEventWaitLimit, sending);
+  } else {
+    inner_.spendDelaySteps(0, sending);
+  }
   client_.keepLinkAlive();
+}
+
+std::vector<FiledPress> OnlineHost::awaitPass(int pass, const KeySink& keyboard) {
+  for (;;) {
+    // A wakeUp that comes after this look ends the event wait below at once.
+    const OnlineClient::Deadline deadline =
+        inner_.hasEventWait() ? client_.now() : client_.now() + kDisplayFrame;
+    if (std::optional<std::vector<FiledPress>> presses = client_.takePass(pass, deadline)) {
+      return std::move(*presses);
+    }
+    keepAlive(client_.status(), keyboard);
+  }
 }
 
 void OnlineHost::roomEnded(const RoomStatus& status) {
@@ -113,12 +143,9 @@ void OnlineObserver::levelStarted(const GameState& state, std::string_view level
 
 void OnlineObserver::passStarting(int pass) {
   passesPlayed_ = pass;
-  std::optional<std::vector<FiledPress>> presses;
-  while (!(presses = client_.takePass(pass, client_.now() + kDisplayFrame))) {
-    host_.keepAlive(client_.status(), services_.keyboard);
-  }
+  std::vector<FiledPress> presses = host_.awaitPass(pass, services_.keyboard);
   host_.showStatus(roomStatusLine(client_.status()));
-  for (FiledPress& press : *presses) {
+  for (FiledPress& press : presses) {
     // This end's presses wait in the buffer as from the key that gave them, holding back its
     // repeats until the game takes them.
     services_.keyboard.keyPressedBy(press.keyString, press.source);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ class OnlineHost final : public Host {
  public:
   // seatOne: this end created the room and types the speed.
   OnlineHost(Host& inner, OnlineClient& client, bool seatOne);
+  ~OnlineHost() override;
+  OnlineHost(const OnlineHost&) = delete;
+  OnlineHost& operator=(const OnlineHost&) = delete;
 
   void writeConsole(std::string_view cp437) override { inner_.writeConsole(cp437); }
   std::optional<std::string> readConsoleLine() override;
@@ -33,12 +37,19 @@ class OnlineHost final : public Host {
   void spendDelaySteps(std::uint64_t steps, KeySink& keys) override;
   void showStatus(std::string_view utf8) override;
   void keepClosingScreen() override { inner_.keepClosingScreen(); }
+  [[nodiscard]] bool hasEventWait() const override { return inner_.hasEventWait(); }
+  void waitForEvents(std::chrono::steady_clock::time_point deadline, KeySink& keys) override;
+  void wakeUp() override { inner_.wakeUp(); }
 
   // While the game waits for the server: the window presents and takes its events (presses
   // go to the server; `keyboard`, the game's buffer, tells which still wait there), the link is
   // kept alive and the status line follows the room. Ends the run (CloseRequested) when the
   // room ended.
   void keepAlive(const RoomStatus& status, const KeySink& keyboard);
+  // The presses the server filed for `pass`, waiting for them as keepAlive does meanwhile. A
+  // host with events sleeps on them until a message arrives; any other waits on the client
+  // a display frame at a time and looks at its events in between.
+  [[nodiscard]] std::vector<FiledPress> awaitPass(int pass, const KeySink& keyboard);
   [[noreturn]] void roomEnded(const RoomStatus& status);
 
   [[nodiscard]] OnlineClient& client() { return client_; }

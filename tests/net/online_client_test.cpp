@@ -2,7 +2,10 @@
 // that moves only when a wait would block, so every test runs in no time.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "input/KeyStrings.h"
@@ -446,6 +449,89 @@ TEST(OnlineHost, AHeldKeyGivesOnePressUntilTheGameTookIt) {
   host.pumpEvents(keyboard);
   host.pumpEvents(keyboard);
   EXPECT_EQ(sentNow(), std::vector<std::string>{"key up"});
+}
+
+// A host with events of its own, as a window is: each wait ends at a wakeUp or at its deadline.
+// It counts its waits, the ones that ran to the deadline, and the short looks of a host without
+// events.
+class EventHost final : public Host {
+ public:
+  [[nodiscard]] bool hasEventWait() const override { return true; }
+  void waitForEvents(std::chrono::steady_clock::time_point deadline, KeySink& /*keys*/) override {
+    std::unique_lock lock(mutex_);
+    ++waits_;
+    changed_.notify_all();
+    if (!changed_.wait_until(lock, deadline, [&] { return woken_; })) {
+      ++timedOut_;
+    }
+    woken_ = false;
+  }
+  void wakeUp() override {
+    const std::lock_guard lock(mutex_);
+    woken_ = true;
+    changed_.notify_all();
+  }
+  void spendDelaySteps(std::uint64_t /*steps*/, KeySink& /*keys*/) override {
+    const std::lock_guard lock(mutex_);
+    ++looks_;
+  }
+  // Whether the host began its wait number `count` within a few seconds.
+  bool waitedTimes(int count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 5s, [&] { return waits_ >= count; });
+  }
+  struct Counts {
+    int waits, timedOut, looks;
+  };
+  Counts counts() {
+    const std::lock_guard lock(mutex_);
+    return {waits_, timedOut_, looks_};
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool woken_ = false;
+  int waits_ = 0;
+  int timedOut_ = 0;
+  int looks_ = 0;
+};
+
+TEST(OnlineHost, AHostWithEventsSleepsOnThemUntilEachPassArrives) {
+  Session s;
+  s.seat(1);
+  s.client.messageArrived("start 50000 1");
+  EventHost events;
+  OnlineHost host(events, s.client, true);
+  KeyboardBuffer keyboard;
+  constexpr int kPasses = 5;
+  // Each pass arrives while the game's thread sleeps on the host's events; should it never
+  // sleep there, the room ends and the game's wait with it.
+  std::thread server([&] {
+    for (int pass = 1; pass <= kPasses; ++pass) {
+      if (!events.waitedTimes(pass)) {
+        s.client.messageArrived("over the game never slept on its events");
+        return;
+      }
+      s.client.messageArrived("pass " + std::to_string(pass) + (pass == 3 ? " up" : ""));
+    }
+  });
+  std::vector<std::vector<FiledPress>> passes;
+  try {
+    for (int pass = 1; pass <= kPasses; ++pass) {
+      passes.push_back(host.awaitPass(pass, keyboard));
+    }
+  } catch (const CloseRequested& closed) {
+    ADD_FAILURE() << closed.why;
+  }
+  server.join();
+  const EventHost::Counts counts = events.counts();
+  EXPECT_EQ(counts.waits, kPasses) << "one wait a pass, woken by its arrival";
+  EXPECT_EQ(counts.timedOut, 0);
+  EXPECT_EQ(counts.looks, 0);
+  ASSERT_EQ(passes.size(), std::size_t{kPasses});
+  EXPECT_EQ(passes[2], (std::vector<FiledPress>{{std::string(keys::kUp), kKeyboardPress}}));
+  EXPECT_TRUE(passes[0].empty());
 }
 
 }  // namespace

@@ -73,6 +73,9 @@ class WindowHost final : public SdlHost {
   void showStartupConsole() override;
   void pumpEvents(KeySink& keys) override;
   void spendDelaySteps(std::uint64_t steps, KeySink& keys) override;
+  [[nodiscard]] bool hasEventWait() const override { return window_ != nullptr && !closed_; }
+  void waitForEvents(PacingClock::time_point deadline, KeySink& keys) override;
+  void wakeUp() override { SdlWindow::wake(); }
   void keepClosingScreen() override;
   [[nodiscard]] const std::vector<std::string>& typedLines() const override { return typedLines_; }
   [[nodiscard]] std::optional<std::string> speedTaken() const override { return speedTaken_; }
@@ -454,6 +457,35 @@ void WindowHost::spendDelaySteps(std::uint64_t steps, KeySink& keys) {
     }
     sleepUntil(wake);
     tick(&keys);
+  }
+}
+
+void WindowHost::waitForEvents(PacingClock::time_point deadline, KeySink& keys) {
+  for (;;) {
+    if (tick(&keys).wokenUp || !window_ || closed_) {
+      return;
+    }
+    const PacingClock::time_point now = PacingClock::now();
+    if (now >= deadline) {
+      return;
+    }
+    // Awake for a changed frame as soon as it may be shown and for a notice in the title that
+    // ends; otherwise asleep on the window's events.
+    PacingClock::time_point wake = deadline;
+    if (framePending()) {
+      wake = std::min(wake, presents_.earliest());
+    }
+    if (titleReset_) {
+      wake = std::min(wake, *titleReset_);
+    }
+    if (pads_->anyPlugged()) {
+      // SDL polls its queue every millisecond while pads are open: a pad is read once a display
+      // frame instead, for its repeats, and a wake-up waits for the next of them.
+      sleepUntil(std::min(wake, now + kFrameInterval));
+    } else {
+      window_->waitForEvent(
+          std::chrono::ceil<std::chrono::milliseconds>(std::max(wake - now, PacingClock::duration{})));
+    }
   }
 }
 

@@ -16,6 +16,9 @@
 namespace duomaze {
 namespace {
 
+// The user event of SdlWindow::wake: none other is pushed, the code tells it apart all the same.
+constexpr Sint32 kWakeCode = 0x77616b65;
+
 // The key mapping works on USB usages; SDL's scan codes are those numbers.
 static_assert(SDL_SCANCODE_A == usb::kA);
 static_assert(SDL_SCANCODE_RETURN == usb::kEnter);
@@ -188,6 +191,9 @@ void SdlWindow::Parts::handle(const SDL_Event& event, KeySink* keys, WindowEvent
     case SDL_TEXTINPUT:
       keyTranslator.text(event.text.text, keys);
       break;
+    case SDL_USEREVENT:
+      events.wokenUp = events.wokenUp || event.user.code == kWakeCode;
+      break;
     default:
       break;
   }
@@ -243,6 +249,17 @@ WindowEvents SdlWindow::takeEvents(KeySink* keys) {
   }
   parts_->keyTranslator.endOfEvents(keys);
   return events;
+}
+
+void SdlWindow::waitForEvent(std::chrono::milliseconds timeout) {
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout.count()));
+}
+
+void SdlWindow::wake() {
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  event.user.code = kWakeCode;
+  SDL_PushEvent(&event);
 }
 
 void SdlWindow::dropWaitingKeys() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -28,6 +29,8 @@ struct WindowEvents {
   // Another window took the keyboard, or the window got it back.
   bool focusLost = false;
   bool focusGained = false;
+  // SdlWindow::wake was called.
+  bool wokenUp = false;
   // A failure the game can go on after, to be reported.
   std::string warning;
 };
@@ -45,6 +48,11 @@ class SdlWindow {
 
   // Takes every waiting event; key presses go to `keys`, or nowhere when it is null.
   WindowEvents takeEvents(KeySink* keys);
+  // Sleeps until an event waits to be taken or the timeout passed, without taking it.
+  void waitForEvent(std::chrono::milliseconds timeout);
+  // Puts an event in the queue that ends waitForEvent and marks takeEvents' answer as woken.
+  // Any thread; nothing happens while SDL's events are not running.
+  static void wake();
   // Drops the key events that are waiting, so that only keys pressed from now on count.
   void dropWaitingKeys();
   // Draws the rows of the frame that changed since the last call, in the palette's colours

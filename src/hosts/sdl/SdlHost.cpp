@@ -483,8 +483,8 @@ void WindowHost::waitForEvents(PacingClock::time_point deadline, KeySink& keys) 
       // frame instead, for its repeats, and a wake-up waits for the next of them.
       sleepUntil(std::min(wake, now + kFrameInterval));
     } else {
-      window_->waitForEvent(
-          std::chrono::ceil<std::chrono::milliseconds>(std::max(wake - now, PacingClock::duration{})));
+      window_->waitForEvent(std::chrono::ceil<std::chrono::milliseconds>(
+          std::max(wake - now, PacingClock::duration{})));
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "hosts/shared/ScreenshotFile.h"
 #include "hosts/shared/WindowTitles.h"
 #include "input/Actions.h"
+#include "input/SeatSink.h"
 #include "textmode/Cp437.h"
 #include "textmode/TextScreen.h"
 #include "textmode/TypingSink.h"
@@ -40,23 +41,6 @@ constexpr std::chrono::milliseconds kPollInterval{16};
 constexpr std::chrono::milliseconds kWindowLookInterval{50};
 // The keyboard lost and found again within this time was not taken by another window.
 constexpr std::chrono::milliseconds kFocusFlicker{250};
-
-// Hands presses on with the other player's moves made `player`'s (see seatKeyString).
-class SeatSink final : public KeySink {
- public:
-  SeatSink(KeySink& keys, int player) : keys_(keys), player_(player) {}
-  void keyPressed(std::string_view keyString) override {
-    keys_.keyPressed(seatKeyString(keyString, player_));
-  }
-  void keyPressedBy(std::string_view keyString, PressSource source) override {
-    keys_.keyPressedBy(seatKeyString(keyString, player_), source);
-  }
-  [[nodiscard]] bool waiting(PressSource source) const override { return keys_.waiting(source); }
-
- private:
-  KeySink& keys_;
-  int player_;
-};
 
 class WindowHost final : public SdlHost {
  public:

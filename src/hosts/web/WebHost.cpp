@@ -16,6 +16,7 @@
 #include "hosts/shared/Schedules.h"
 #include "hosts/web/PageEvents.h"
 #include "input/Actions.h"
+#include "input/SeatSink.h"
 #include "input/KeyTranslator.h"
 #include "textmode/TextScreen.h"
 #include "textmode/TypingSink.h"
@@ -71,23 +72,6 @@ class AnyKeySink final : public KeySink {
  public:
   void keyPressed(std::string_view /*keyString*/) override { pressed = true; }
   bool pressed = false;
-};
-
-// Online, this end's presses are its player's whichever keys gave them.
-class SeatSink final : public KeySink {
- public:
-  SeatSink(KeySink& keys, int player) : keys_(keys), player_(player) {}
-  void keyPressed(std::string_view keyString) override {
-    keys_.keyPressed(seatKeyString(keyString, player_));
-  }
-  void keyPressedBy(std::string_view keyString, PressSource source) override {
-    keys_.keyPressedBy(seatKeyString(keyString, player_), source);
-  }
-  [[nodiscard]] bool waiting(PressSource source) const override { return keys_.waiting(source); }
-
- private:
-  KeySink& keys_;
-  int player_;
 };
 
 class BrowserHost final : public Host {

@@ -78,3 +78,34 @@ export function canvasDifference(page, pngFile) {
     return differing;
   }, png);
 }
+
+// The checks of one test script: each printed as it is made, the failures tallied for the end.
+export class Checks {
+  constructor() {
+    this.made = 0;
+    this.failures = [];
+  }
+  check(ok, what) {
+    ++this.made;
+    if (!ok) this.failures.push(what);
+    console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  }
+  // Prints the tally and ends the process: status 0 when every check held.
+  finish() {
+    console.log(`${this.made - this.failures.length} passed, ${this.failures.length} failed`);
+    process.exit(this.failures.length === 0 ? 0 : 1);
+  }
+}
+
+export function sleep(milliseconds) {
+  return new Promise((done) => setTimeout(done, milliseconds));
+}
+
+// Rejects after `seconds` unless the promise settled by then.
+export function within(seconds, what, promise) {
+  let timer;
+  const late = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: nothing after ${seconds} s`)), seconds * 1000);
+  });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}

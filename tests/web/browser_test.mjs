@@ -12,7 +12,7 @@ import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { parseArgs } from "node:util";
-import { canvasDifference, launchChromium, serve, waitForState } from "./browser.mjs";
+import { Checks, canvasDifference, launchChromium, serve, sleep, waitForState } from "./browser.mjs";
 
 const { values: options } = parseArgs({ options: {
   page: { type: "string" }, replay: { type: "string" }, game: { type: "string" },
@@ -21,20 +21,12 @@ const page = resolve(options.page);
 // Two seconds a pass: time enough to read the canvas during the first delay.
 const speed = "20000000";
 const scratch = mkdtempSync(join(tmpdir(), "duomaze-browser-"));
-const failures = [];
-let checks = 0;
-function check(ok, what) {
-  ++checks;
-  if (!ok) failures.push(what);
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-}
+const checks = new Checks();
+const check = (ok, what) => checks.check(ok, what);
 
 // The runner's pictures of the same levels: the screen at the end of the first pass (the first
 // one the page presents, as the host first gets control in that pass's delay) and the closing
 // screen of a game given up.
-function sleep(milliseconds) {
-  return new Promise((done) => setTimeout(done, milliseconds));
-}
 function replay(args, keys) {
   const keyFile = join(scratch, "keys.txt");
   writeFileSync(keyFile, keys);
@@ -228,5 +220,4 @@ try {
   server.close();
   rmSync(scratch, { recursive: true, force: true });
 }
-console.log(`${checks - failures.length} passed, ${failures.length} failed`);
-process.exit(failures.length === 0 ? 0 : 1);
+checks.finish();

@@ -16,31 +16,15 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { parseArgs } from "node:util";
-import { launchChromium, waitForState } from "./browser.mjs";
+import { Checks, launchChromium, sleep, waitForState, within } from "./browser.mjs";
 
 const { values: options } = parseArgs({ options: {
   page: { type: "string" }, server: { type: "string" }, replay: { type: "string" },
   game: { type: "string" } } });
 const game = resolve(options.game);
 const scratch = mkdtempSync(join(tmpdir(), "duomaze-online-"));
-const failures = [];
-let checks = 0;
-function check(ok, what) {
-  ++checks;
-  if (!ok) failures.push(what);
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-}
-function sleep(milliseconds) {
-  return new Promise((done) => setTimeout(done, milliseconds));
-}
-// Rejects after `seconds` unless the promise settled by then.
-function within(seconds, what, promise) {
-  let timer;
-  const late = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`${what}: nothing after ${seconds} s`)), seconds * 1000);
-  });
-  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
-}
+const checks = new Checks();
+const check = (ok, what) => checks.check(ok, what);
 
 // A process that ends with the test: its output collected, its end awaited with a deadline.
 const processes = [];
@@ -280,5 +264,4 @@ try {
   await Promise.all(processes.map((run) => within(10, "a process's end", run.ended).catch(() => {})));
   rmSync(scratch, { recursive: true, force: true });
 }
-console.log(`${checks - failures.length} passed, ${failures.length} failed`);
-process.exit(failures.length === 0 ? 0 : 1);
+checks.finish();

@@ -15,7 +15,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
 import { parseArgs } from "node:util";
-import { canvasDifference, launchChromium, serve, waitForState } from "./browser.mjs";
+import { Checks, canvasDifference, launchChromium, serve, sleep, waitForState, within } from "./browser.mjs";
 
 const { values: options } = parseArgs({ options: {
   page: { type: "string" }, server: { type: "string" }, replay: { type: "string" },
@@ -25,23 +25,8 @@ const game = resolve(options.game);
 // Two seconds a pass: time enough to read the canvas and tap during one delay.
 const speed = "20000000";
 const scratch = mkdtempSync(join(tmpdir(), "duomaze-touch-"));
-const failures = [];
-let checks = 0;
-function check(ok, what) {
-  ++checks;
-  if (!ok) failures.push(what);
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-}
-function sleep(milliseconds) {
-  return new Promise((done) => setTimeout(done, milliseconds));
-}
-function within(seconds, what, promise) {
-  let timer;
-  const late = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`${what}: nothing after ${seconds} s`)), seconds * 1000);
-  });
-  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
-}
+const checks = new Checks();
+const check = (ok, what) => checks.check(ok, what);
 
 // The native runner's pictures for the same keys, as the keyboard test makes them.
 function replay(args, keys) {
@@ -249,5 +234,4 @@ try {
   await Promise.all(processes.map((run) => within(10, "a process's end", run.ended).catch(() => {})));
   rmSync(scratch, { recursive: true, force: true });
 }
-console.log(`${checks - failures.length} passed, ${failures.length} failed`);
-process.exit(failures.length === 0 ? 0 : 1);
+checks.finish();

@@ -16,8 +16,8 @@
 #include "hosts/shared/Schedules.h"
 #include "hosts/web/PageEvents.h"
 #include "input/Actions.h"
-#include "input/SeatSink.h"
 #include "input/KeyTranslator.h"
+#include "input/SeatSink.h"
 #include "textmode/TextScreen.h"
 #include "textmode/TypingSink.h"
 

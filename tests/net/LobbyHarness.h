@@ -126,7 +126,7 @@ struct Harness {
   }
   void wait(ServerClock::duration span) { runUntil(now + span); }
 
-  ConnectionId open(std::string_view address = "192.0.2.1") {
+  ConnectionId open(std::string_view address = "127.0.0.2") {
     const ConnectionId id = nextConnection++;
     lobby.opened(id, address, now);
     pump();
@@ -167,7 +167,7 @@ struct Game {
        std::uint64_t steps = 150000, std::string_view create = "create", bool ready = true)
       : h(harness) {
     one = h.open();
-    two = h.open("198.51.100.7");
+    two = h.open("127.0.0.3");
     h.say(one, "hello 1 " + kLevels);
     h.say(one, create);
     const std::vector<std::string> answer = h.take(one);

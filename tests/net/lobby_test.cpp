@@ -20,7 +20,7 @@ using Messages = std::vector<std::string>;
 const std::string kTrace(64, 'c');
 
 ConnectionId greeted(Harness& h, std::string_view levels = kLevels) {
-  const ConnectionId id = h.open("203.0.113.5");
+  const ConnectionId id = h.open("127.0.0.4");
   h.say(id, "hello 1 " + std::string(levels));
   return id;
 }
@@ -534,7 +534,7 @@ TEST(Lobby, StopEndsEveryRoomAndFinishesItsKeyLog) {
   Game g(h);
   h.say(g.one, "key 9");
   g.play(4);
-  const ConnectionId waiting = h.open("203.0.113.9");
+  const ConnectionId waiting = h.open("127.0.0.5");
   h.say(waiting, "hello 1 " + kLevels);
   h.say(waiting, "create");
   h.take(g.one);
@@ -581,7 +581,7 @@ TEST(Lobby, AnUnjoinedRoomExpiresAfterTenMinutesAndItsCodeIsNeverReused) {
   EXPECT_EQ(h.take(late), Messages{"refused room " + displayRoomCode(code) + " has expired"});
   // The random source gives the same code again: the server draws another.
   h.nextByte = 0;
-  const ConnectionId next = h.open("198.51.100.1");
+  const ConnectionId next = h.open("127.0.0.6");
   h.say(next, "hello 1 " + kLevels);
   h.say(next, "create");
   EXPECT_NE(Game::field(h.take(next).at(0), 1), code);
@@ -651,9 +651,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"Address",
                                 [](Harness& h, Game&) {
                                   for (int i = 0; i < 4; ++i) {
-                                    h.open("203.0.113.44");
+                                    h.open("127.0.0.7");
                                   }
-                                  return h.open("203.0.113.44");
+                                  return h.open("127.0.0.7");
                                 },
                                 "too many connections from your address"}),
     [](const testing::TestParamInfo<RefusalCase>& named) { return named.param.name; });

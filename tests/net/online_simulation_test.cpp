@@ -261,7 +261,7 @@ class World {
       if (l.cutAt && l.reconnectedAt < *l.cutAt) {
         l.reconnectedAt = scheduler_.now;
       }
-      lobby_.opened(id, l.seat == 1 ? "192.0.2.1" : "198.51.100.7", scheduler_.now);
+      lobby_.opened(id, l.seat == 1 ? "127.0.0.2" : "127.0.0.3", scheduler_.now);
       pump();
       l.client->linkOpened();
       scheduler_.wake(l.runner);

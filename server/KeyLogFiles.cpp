@@ -104,6 +104,11 @@ std::unique_ptr<KeyLogFile> openKeyLogFile(const std::filesystem::path& folder,
             "; the game goes on without it");
     return nullptr;
   }
+  return keyLogOnDescriptor(descriptor, path, problem);
+}
+
+std::unique_ptr<KeyLogFile> keyLogOnDescriptor(int descriptor, const std::filesystem::path& path,
+                                               const KeyLogProblem& problem) {
   return std::make_unique<DescriptorKeyLog>(descriptor, path, problem);
 }
 

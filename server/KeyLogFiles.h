@@ -20,4 +20,10 @@ using KeyLogProblem = std::function<void(const std::string& line)>;
                                                          std::string_view roomCode,
                                                          const KeyLogProblem& problem);
 
+// The same on a descriptor open for writing, which it takes over (closes): how a test puts a
+// room's key log on /dev/full, a disk that is always full.
+[[nodiscard]] std::unique_ptr<KeyLogFile> keyLogOnDescriptor(int descriptor,
+                                                             const std::filesystem::path& path,
+                                                             const KeyLogProblem& problem);
+
 }  // namespace duomaze

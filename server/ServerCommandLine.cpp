@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 
+#include "LimitOptions.h"
+
 namespace duomaze {
 
 namespace {
@@ -51,6 +53,7 @@ ParsedServerCommandLine parseServerCommandLine(int argc, const char* const* argv
           ->check(withoutDescription(CLI::ExistingFile));
   cert->needs(key);
   key->needs(cert);
+  addLimitOptions(app, options.limits);
   app.footer(
       "\nSIGTERM or SIGINT end every room (the key logs get their last line) and the server.");
   ParsedServerCommandLine parsed;

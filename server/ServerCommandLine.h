@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ListenAddress.h"
+#include "net/ServerLimits.h"
 
 namespace duomaze {
 
@@ -17,6 +18,8 @@ struct ServerOptions {
   // Both or neither: TLS on the listening port.
   std::optional<std::filesystem::path> tlsCert;
   std::optional<std::filesystem::path> tlsKey;
+  // What strangers are granted (the Limits options).
+  ServerLimits limits;
 };
 
 // What the command line asks for: options to serve with, a text to print and exit 0 with

@@ -36,6 +36,8 @@ constexpr const char* kHttpProtocol = "http";
 constexpr const char* kEventProtocol = "duomaze-events";
 // A lobby that keeps asking for deadlines already past cannot hold the loop for long.
 constexpr int kMaxRoomsDuePerWakeup = 10000;
+// Origin and Host headers longer than this are taken as none.
+constexpr int kLongestHeader = 255;
 
 // The types the page needs that libwebsockets does not know, or names otherwise: browsers
 // compile WebAssembly as it streams in only when it comes as application/wasm.
@@ -73,8 +75,9 @@ int httpCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in, st
 
 struct WebSocketServer::State {
   struct Connection {
+    explicit Connection(std::size_t messageBytes) : incoming(messageBytes) {}
     lws* wsi = nullptr;
-    MessageAssembler incoming{kMaxMessageBytes};
+    MessageAssembler incoming;
     std::deque<std::string> outgoing;
     bool closing = false;
     // The status of the close that follows the queue: a policy violation for a connection
@@ -89,7 +92,11 @@ struct WebSocketServer::State {
   };
 
   State(WebSocketServerSettings settingsIn, Lobby& lobbyIn, ServerLog logIn)
-      : settings(std::move(settingsIn)), lobby(lobbyIn), log(std::move(logIn)) {}
+      : settings(std::move(settingsIn)), lobby(lobbyIn), log(std::move(logIn)) {
+    const ServerLimits& limits = lobby.limits();
+    idlePolicy.secs_since_valid_ping = static_cast<std::uint16_t>(limits.pingAfter.count());
+    idlePolicy.secs_since_valid_hangup = static_cast<std::uint16_t>(limits.dropAfter.count());
+  }
 
   ~State() {
     lws_sul_cancel(&wakeup.sul);
@@ -208,10 +215,30 @@ struct WebSocketServer::State {
         *id = ++lastConnection;
         std::array<char, 64> peer{};
         const char* address = lws_get_peer_simple(wsi, peer.data(), peer.size());
-        Connection& connection = connections[*id];
+        Connection& connection =
+            connections.try_emplace(*id, lobby.limits().messageBytes).first->second;
         connection.wsi = wsi;
+        const std::string origin = header(wsi, WSI_TOKEN_ORIGIN);
+        if (!origin.empty() && !originAllowed(origin, header(wsi, WSI_TOKEN_HOST))) {
+          // The lobby never hears of it: a page of another site cannot open games here.
+          const std::string why = "pages of " + origin + " may not play on this server";
+          log("connection " + std::to_string(*id) + " refused: " + why);
+          send(*id, "refused " + why);
+          close(*id, LWS_CLOSE_STATUS_NORMAL);
+          return 0;
+        }
+        lws_set_timer_usecs(
+            wsi, std::chrono::duration_cast<std::chrono::microseconds>(lobby.limits().helloWithin)
+                     .count());
         lobby.opened(*id, address != nullptr ? address : "", ServerClock::now());
         afterLobby();
+        return 0;
+      }
+      case LWS_CALLBACK_TIMER: {
+        if (*id != 0 && !lobbyStopped) {
+          lobby.helloDue(*id, ServerClock::now());
+          afterLobby();
+        }
         return 0;
       }
       case LWS_CALLBACK_RECEIVE: {
@@ -275,6 +302,29 @@ struct WebSocketServer::State {
       return -1;
     }
     return 0;
+  }
+
+  // A request header's value; empty when it has none (or an absurdly long one).
+  static std::string header(lws* wsi, lws_token_indexes token) {
+    const int length = lws_hdr_total_length(wsi, token);
+    if (length <= 0 || length > kLongestHeader) {
+      return {};
+    }
+    std::string value(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = lws_hdr_copy(wsi, value.data(), length + 1, token);
+    value.resize(copied > 0 ? static_cast<std::size_t>(copied) : 0);
+    return value;
+  }
+
+  // A page may open games when it comes from this server (its origin names the host the
+  // request went to) or from an origin the operator allowed.
+  bool originAllowed(std::string_view origin, std::string_view host) const {
+    const std::string_view scheme = settings.tlsCert ? "https://" : "http://";
+    if (!host.empty() && origin.starts_with(scheme) && origin.substr(scheme.size()) == host) {
+      return true;
+    }
+    const std::vector<std::string>& allowed = lobby.limits().allowedOrigins;
+    return std::find(allowed.begin(), allowed.end(), origin) != allowed.end();
   }
 
   int descriptorEvent(lws* wsi, lws_callback_reasons reason) {
@@ -345,6 +395,8 @@ struct WebSocketServer::State {
   ConnectionId lastConnection = 0;
   std::unordered_map<ConnectionId, Connection> connections;
   Wakeup wakeup{};
+  // When the library pings a quiet connection and when it gives up on one.
+  lws_retry_bo_t idlePolicy{};
 };
 
 std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
@@ -383,7 +435,7 @@ std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
   protocols[1] = {kWebSocketSubprotocol.data(),
                   &State::webSocketCallback,
                   sizeof(ConnectionId),
-                  kMaxMessageBytes + 1,
+                  lobby.limits().messageBytes + 1,
                   0,
                   nullptr,
                   0};
@@ -403,6 +455,7 @@ std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
   }
 
   info.vhost_name = "duomaze";
+  info.retry_and_idle_policy = &idlePolicy;
   info.protocols = protocols.data();
   info.port = settings.listen.port;
   info.iface = settings.listen.host.c_str();

@@ -5,6 +5,7 @@
 
 #include "net/Outbox.h"
 #include "net/Protocol.h"
+#include "net/RateWindow.h"
 #include "net/Room.h"
 #include "net/RoomCodes.h"
 
@@ -20,6 +21,14 @@ struct Connection {
   std::string levelsDigest;
   std::string room;  // empty while it has no seat
   int seat = 0;
+  RateWindow presses;
+  RateWindow messages;
+};
+
+// What one address did lately, for its limits a minute.
+struct AddressRecord {
+  RateWindow creates;
+  RateWindow joins;
 };
 
 // What became of a code that no longer names a room: codes are never issued twice.
@@ -27,6 +36,8 @@ enum class PastRoom { Expired, Ended };
 
 // Draws for a code that names no room, present or past, before giving up.
 constexpr int kCodeDraws = 16;
+constexpr auto kMinute = std::chrono::minutes(1);
+constexpr auto kSecond = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -38,10 +49,57 @@ struct Lobby::State {
   std::map<std::string, PastRoom> pastRooms;
   std::map<std::string, std::optional<ServerTime>> timers;
   std::map<std::string, std::size_t> perAddress;
+  std::map<std::string, AddressRecord> addresses;
+  // Addresses kept when the records were last swept of those idle for a minute.
+  std::size_t addressesAfterSweep = 0;
 
   void refuse(ConnectionId id, const std::string& why) {
+    out.note("connection " + std::to_string(id) + " refused: " + why);
     out.send(id, "refused " + why);
     out.close(id);
+  }
+
+  // The record of an address's recent rooms and joins; the records of addresses quiet for a
+  // minute go once their number has doubled, so a flood from many addresses costs no memory
+  // for long.
+  AddressRecord& recordOf(const std::string& address, ServerTime now) {
+    if (addresses.size() > 2 * addressesAfterSweep + 64) {
+      std::erase_if(addresses, [&](auto& entry) {
+        return entry.first != address && entry.second.creates.idle(kMinute, now) &&
+               entry.second.joins.idle(kMinute, now);
+      });
+      addressesAfterSweep = addresses.size();
+    }
+    return addresses[address];
+  }
+
+  // Whether the address may try one more join or rejoin this minute; refused if not.
+  bool mayJoin(ConnectionId id, const Connection& connection, ServerTime now) {
+    if (!recordOf(connection.address, now).joins.take(settings.limits.joinsPerMinute, kMinute, now)) {
+      refuse(id, "too many joins from your address, at most " +
+                     std::to_string(settings.limits.joinsPerMinute) + " a minute");
+      return false;
+    }
+    return true;
+  }
+
+  // Whether a message keeps within its connection's rates; a flood breaks the protocol.
+  bool withinRates(ConnectionId id, Connection& connection, const Message& message,
+                   ServerTime now) {
+    const ServerLimits& limits = settings.limits;
+    if (message.verb == "key") {
+      if (!connection.presses.take(limits.pressesPerSecond, kSecond, now)) {
+        breach(id, connection,
+               "more than " + std::to_string(limits.pressesPerSecond) + " presses a second", now);
+        return false;
+      }
+    } else if (message.verb != "hash" &&
+               !connection.messages.take(limits.messagesPerSecond, kSecond, now)) {
+      breach(id, connection,
+             "more than " + std::to_string(limits.messagesPerSecond) + " messages a second", now);
+      return false;
+    }
+    return true;
   }
 
   void breach(ConnectionId id, Connection& connection, const std::string& why, ServerTime now) {
@@ -126,6 +184,16 @@ struct Lobby::State {
   }
 
   void create(ConnectionId id, Connection& connection, const Message& message, ServerTime now) {
+    const ServerLimits& limits = settings.limits;
+    if (rooms.size() >= limits.rooms) {
+      refuse(id, "the server is full: too many rooms, try again later");
+      return;
+    }
+    if (!recordOf(connection.address, now).creates.take(limits.createsPerMinute, kMinute, now)) {
+      refuse(id, "too many new rooms from your address, at most " +
+                     std::to_string(limits.createsPerMinute) + " a minute");
+      return;
+    }
     std::string code;
     for (int draw = 0; draw < kCodeDraws && code.empty(); ++draw) {
       code = roomCodeFrom(settings.randomBytes());
@@ -142,7 +210,9 @@ struct Lobby::State {
         !message.fields.empty(),
         connection.levelsDigest,
         {seatTokenFrom(settings.randomBytes()), seatTokenFrom(settings.randomBytes())},
-        settings.openKeyLog};
+        settings.openKeyLog,
+        limits.unjoinedLife,
+        limits.longestPause};
     rooms.emplace(code, std::make_unique<Room>(std::move(setup), id, now, out));
     connection.room = code;
     connection.seat = 1;
@@ -150,6 +220,9 @@ struct Lobby::State {
   }
 
   void join(ConnectionId id, Connection& connection, const Message& message, ServerTime now) {
+    if (!mayJoin(id, connection, now)) {
+      return;
+    }
     const std::string& code = message.fields[0];
     Room* room = roomFor(id, connection, code);
     if (room == nullptr) {
@@ -168,6 +241,9 @@ struct Lobby::State {
   }
 
   void rejoin(ConnectionId id, Connection& connection, const Message& message, ServerTime now) {
+    if (!mayJoin(id, connection, now)) {
+      return;
+    }
     const std::string& code = message.fields[0];
     Room* room = roomFor(id, connection, code);
     if (room == nullptr) {
@@ -249,15 +325,43 @@ Lobby::~Lobby() = default;
 
 void Lobby::opened(ConnectionId connection, std::string_view peerAddress, ServerTime /*now*/) {
   State& s = *state_;
+  const ServerLimits& limits = s.settings.limits;
+  // Counted before this one joins them.
+  const std::size_t alreadyOpen = s.connections.size();
   Connection& record = s.connections[connection];
   record.address = peerAddress;
+  if (alreadyOpen >= limits.connections) {
+    s.refuse(connection, "the server is full: too many connections, try again later");
+    return;
+  }
   std::size_t& open = s.perAddress[record.address];
-  if (open >= s.settings.maxConnectionsPerAddress) {
-    s.refuse(connection, "too many connections from your address");
+  if (open >= limits.connectionsPerAddress) {
+    if (open == 0) {
+      s.perAddress.erase(record.address);
+    }
+    s.refuse(connection, "too many connections from your address, at most " +
+                             std::to_string(limits.connectionsPerAddress));
     return;
   }
   ++open;
   record.counted = true;
+}
+
+void Lobby::helloDue(ConnectionId connection, ServerTime /*now*/) {
+  State& s = *state_;
+  const auto found = s.connections.find(connection);
+  if (found == s.connections.end() || found->second.greeted ||
+      s.out.closing.contains(connection)) {
+    return;
+  }
+  const auto within =
+      std::chrono::duration_cast<std::chrono::duration<double>>(s.settings.limits.helloWithin);
+  std::string seconds = std::to_string(within.count());
+  seconds.erase(seconds.find_last_not_of('0') + 1);
+  if (seconds.ends_with('.')) {
+    seconds.pop_back();
+  }
+  s.refuse(connection, "no hello within " + seconds + " s");
 }
 
 void Lobby::received(ConnectionId connection, std::string_view message, bool binary,
@@ -272,10 +376,18 @@ void Lobby::received(ConnectionId connection, std::string_view message, bool bin
     s.breach(connection, record, "a binary message", now);
     return;
   }
+  if (message.size() > s.settings.limits.messageBytes) {
+    s.breach(connection, record,
+             "message over " + std::to_string(s.settings.limits.messageBytes) + " bytes", now);
+    return;
+  }
   std::string why;
   const std::optional<Message> parsed = parseMessage(message, Sender::Client, &why);
   if (!parsed) {
     s.breach(connection, record, why, now);
+    return;
+  }
+  if (!s.withinRates(connection, record, *parsed, now)) {
     return;
   }
   if (record.room.empty()) {
@@ -357,6 +469,10 @@ std::vector<std::string> Lobby::takeLogLines() {
 
 std::size_t Lobby::roomCount() const {
   return state_->rooms.size();
+}
+
+const ServerLimits& Lobby::limits() const {
+  return state_->settings.limits;
 }
 
 }  // namespace duomaze

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "net/ServerLimits.h"
+
 namespace duomaze {
 
 using ServerClock = std::chrono::steady_clock;
@@ -51,8 +53,8 @@ struct LobbySettings {
   std::function<std::array<std::uint8_t, 16>()> randomBytes;
   // Opens the key log of a new room; nullptr when no log is kept.
   std::function<std::unique_ptr<KeyLogFile>(std::string_view roomCode)> openKeyLog;
-  // More connections open at once from one address are refused.
-  std::size_t maxConnectionsPerAddress = 64;
+  // What strangers are granted: connections, rooms, message rates, waiting times.
+  ServerLimits limits;
 };
 
 // Every room of a server: seats, the pass clocks, the filing of presses, the comparison of the
@@ -69,6 +71,9 @@ class Lobby {
   // One whole WebSocket message; binary ones break the protocol.
   void received(ConnectionId connection, std::string_view message, bool binary, ServerTime now);
   void closed(ConnectionId connection, ServerTime now);
+  // The connection's time to say hello (limits.helloWithin after it opened) is up: refused if
+  // it has not.
+  void helloDue(ConnectionId connection, ServerTime now);
   // A room's timer went off.
   void roomDue(std::string_view room, ServerTime now);
   // The server stops: every room ends and its key log is finished.
@@ -81,6 +86,7 @@ class Lobby {
   [[nodiscard]] std::vector<std::string> takeLogLines();
 
   [[nodiscard]] std::size_t roomCount() const;
+  [[nodiscard]] const ServerLimits& limits() const;
 
  private:
   struct State;

@@ -45,6 +45,9 @@ class Room {
     std::string levelsDigest;
     std::array<std::string, 2> tokens;
     std::function<std::unique_ptr<KeyLogFile>(std::string_view)> openKeyLog;
+    // A room nobody joined expires; a pause this long ends the room.
+    std::chrono::milliseconds unjoinedLife = room_timing::kUnjoinedLife;
+    std::chrono::milliseconds longestPause = room_timing::kLongestPause;
   };
   Room(Setup setup, ConnectionId creator, ServerTime now, Outbox& out);
 

@@ -70,8 +70,8 @@ std::optional<Room::Hold> Room::holdAt(ServerTime t) const {
 void Room::advance(ServerTime now) {
   while (phase_ != Phase::Ended) {
     if (phase_ == Phase::Waiting) {
-      if (created_ + kUnjoinedLife <= now) {
-        cursor_ = created_ + kUnjoinedLife;
+      if (created_ + setup_.unjoinedLife <= now) {
+        cursor_ = created_ + setup_.unjoinedLife;
         expired_ = true;
         finish("room " + displayRoomCode(setup_.code) + " has expired", "expired", 0, 1);
       }
@@ -80,8 +80,8 @@ void Room::advance(ServerTime now) {
     if (phase_ == Phase::Lobby) {
       for (int number = 1; number <= 2; ++number) {
         const Seat& seat = seatOf(number);
-        if (!seat.connection && seat.goneSince + kLongestPause <= now) {
-          cursor_ = seat.goneSince + kLongestPause;
+        if (!seat.connection && seat.goneSince + setup_.longestPause <= now) {
+          cursor_ = seat.goneSince + setup_.longestPause;
           finishStopped("player " + std::to_string(number) + " left");
           break;
         }
@@ -111,7 +111,7 @@ void Room::advance(ServerTime now) {
         beginCountdown(cursor_);
         continue;
       }
-      const ServerTime endAt = heldSince_ + kLongestPause;
+      const ServerTime endAt = heldSince_ + setup_.longestPause;
       if (endAt <= now) {
         cursor_ = endAt;
         finishStopped("player " + std::to_string(why->seat) + " left");
@@ -142,7 +142,7 @@ void Room::advance(ServerTime now) {
 }
 
 std::optional<ServerTime> Room::heldWake() const {
-  std::optional<ServerTime> wake = heldSince_ + kLongestPause;
+  std::optional<ServerTime> wake = heldSince_ + setup_.longestPause;
   // The text names the seconds of silence: it changes at each whole second, and when another
   // seat falls silent.
   std::optional<ServerTime> change;
@@ -170,12 +170,12 @@ std::optional<ServerTime> Room::heldWake() const {
 std::optional<ServerTime> Room::nextWake() const {
   switch (phase_) {
     case Phase::Waiting:
-      return created_ + kUnjoinedLife;
+      return created_ + setup_.unjoinedLife;
     case Phase::Lobby: {
       std::optional<ServerTime> wake;
       for (const Seat& seat : seats_) {
         if (!seat.connection) {
-          wake = earlier(wake, seat.goneSince + kLongestPause);
+          wake = earlier(wake, seat.goneSince + setup_.longestPause);
         }
       }
       return wake;

@@ -38,7 +38,22 @@ class MemoryKeyLogFile final : public KeyLogFile {
 inline const std::string kLevels(64, 'a');
 inline const std::string kOtherLevels(64, 'b');
 
+// Limits no test of the rooms comes near; the tests of the limits set the ones they test.
+inline ServerLimits roomyLimits() {
+  ServerLimits limits;
+  limits.connectionsPerAddress = 4;
+  limits.createsPerMinute = 1000;
+  limits.joinsPerMinute = 1000;
+  limits.pressesPerSecond = 100000;
+  limits.messagesPerSecond = 100000;
+  return limits;
+}
+
 struct Harness {
+  Harness() = default;
+  explicit Harness(const ServerLimits& limits) : limitsInUse(limits) {}
+
+  ServerLimits limitsInUse = roomyLimits();
   ServerTime now = ServerTime{} + 1000h;
   std::map<std::string, std::shared_ptr<MemoryLog>> keyLogs;
   std::map<ConnectionId, std::vector<std::string>> inbox;
@@ -60,7 +75,7 @@ struct Harness {
                               keyLogs[std::string(code)] = memory;
                               return std::make_unique<MemoryKeyLogFile>(memory);
                             },
-                            4}};
+                            limitsInUse}};
 
   // Carries out what the lobby asked for; a closed connection is reported closed at once, as
   // the transport does when the socket is gone.

@@ -655,7 +655,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   }
                                   return h.open("127.0.0.7");
                                 },
-                                "too many connections from your address"}),
+                                "too many connections from your address, at most 4"}),
     [](const testing::TestParamInfo<RefusalCase>& named) { return named.param.name; });
 
 TEST(Lobby, AnEndedRoomsCodeIsRefusedAsEnded) {

@@ -40,6 +40,17 @@ constexpr std::string_view kSpeed = "500000";
 constexpr auto kInterval = 50ms;
 
 // What can go wrong on one seat's link, and how slow its machine is for a while.
+// The simulated players rejoin and chat as often as their faults make them; no limit of the
+// server is meant to stop them.
+ServerLimits roomyLimits() {
+  ServerLimits limits;
+  limits.connectionsPerAddress = 64;
+  limits.joinsPerMinute = 100000;
+  limits.messagesPerSecond = 100000;
+  limits.pressesPerSecond = 100000;
+  return limits;
+}
+
 struct Faults {
   std::chrono::milliseconds delay{20};   // one way, each direction
   std::chrono::milliseconds jitter{10};  // added at random, order kept
@@ -420,7 +431,7 @@ class World {
                              [this](std::string_view) -> std::unique_ptr<KeyLogFile> {
                                return std::make_unique<MemoryKeyLog>(keyLog_);
                              },
-                             64}};
+                             roomyLimits()}};
 };
 
 // The trace a replay of a key log writes, as duomaze-replay --keys plays it.

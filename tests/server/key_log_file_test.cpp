@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,36 @@ TEST(KeyLogFile, AFullDiskIsToldOnceAndTheGameGoesOn) {
   EXPECT_NE(problems.lines[0].find("FULL2345.keys"), std::string::npos) << problems.lines[0];
   EXPECT_NE(problems.lines[0].find("No space left on device"), std::string::npos)
       << problems.lines[0];
+}
+
+// /dev/full fails every write with ENOSPC: a full disk without mounting one. Two rooms on it
+// are each told once, however many passes they close.
+TEST(KeyLogFile, AFullDiskIsToldOncePerRoom) {
+  Problems problems;
+  std::vector<std::unique_ptr<KeyLogFile>> logs;
+  for (const char* code : {"FULL2345", "FULL6789"}) {
+    const int descriptor = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0) << "no /dev/full here";
+    logs.push_back(keyLogOnDescriptor(descriptor, std::string(code) + ".keys", problems.sink()));
+  }
+  for (int close = 0; close < 20; ++close) {
+    for (const auto& log : logs) {
+      log->write(std::to_string(close + 1) + " up\n");
+      log->flush();
+    }
+  }
+  for (const auto& log : logs) {
+    log->finish();
+  }
+  ASSERT_EQ(problems.lines.size(), 2U);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_NE(problems.lines[i].find(i == 0 ? "FULL2345.keys" : "FULL6789.keys"),
+              std::string::npos)
+        << problems.lines[i];
+    EXPECT_NE(problems.lines[i].find("No space left on device"), std::string::npos)
+        << problems.lines[i];
+    EXPECT_NE(problems.lines[i].find("the game goes on"), std::string::npos) << problems.lines[i];
+  }
 }
 
 }  // namespace

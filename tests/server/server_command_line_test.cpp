@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -84,6 +85,79 @@ TEST(EventLog, LinesStartWithTheUtcTimeToTheMillisecond) {
             "2023-11-14T22:13:20.123Z room ABCD-EFGH created");
   EXPECT_EQ(timestampedLine(std::chrono::system_clock::time_point{}, "x"),
             "1970-01-01T00:00:00.000Z x");
+}
+
+}  // namespace
+}  // namespace duomaze
+
+namespace duomaze {
+namespace {
+
+TEST(ServerCommandLine, LimitsDefaultToWhatAServerOnTheInternetGrants) {
+  const auto parsed = parse({});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  const ServerLimits& limits = parsed.options->limits;
+  EXPECT_EQ(limits.connectionsPerAddress, 4U);
+  EXPECT_EQ(limits.createsPerMinute, 5U);
+  EXPECT_EQ(limits.joinsPerMinute, 10U);
+  EXPECT_EQ(limits.pressesPerSecond, 40U);
+  EXPECT_EQ(limits.messagesPerSecond, 20U);
+  EXPECT_EQ(limits.messageBytes, 128U);
+  EXPECT_EQ(limits.pingAfter, std::chrono::seconds(5));
+  EXPECT_EQ(limits.dropAfter, std::chrono::seconds(10));
+  EXPECT_EQ(limits.helloWithin, std::chrono::seconds(5));
+  EXPECT_EQ(limits.unjoinedLife, std::chrono::minutes(10));
+  EXPECT_EQ(limits.longestPause, std::chrono::minutes(2));
+  EXPECT_EQ(limits.rooms, 10000U);
+  EXPECT_EQ(limits.connections, 20000U);
+  EXPECT_TRUE(limits.allowedOrigins.empty());
+}
+
+struct LimitOptionCase {
+  std::string option;
+  std::string value;
+  std::function<bool(const ServerLimits&)> took;
+};
+
+TEST(ServerCommandLine, EveryLimitIsAnOptionInHelp) {
+  using std::chrono::milliseconds;
+  const std::vector<LimitOptionCase> cases = {
+      {"--connections-per-address", "7", [](auto& l) { return l.connectionsPerAddress == 7; }},
+      {"--creates-per-minute", "8", [](auto& l) { return l.createsPerMinute == 8; }},
+      {"--joins-per-minute", "9", [](auto& l) { return l.joinsPerMinute == 9; }},
+      {"--presses-per-second", "11", [](auto& l) { return l.pressesPerSecond == 11; }},
+      {"--messages-per-second", "12", [](auto& l) { return l.messagesPerSecond == 12; }},
+      {"--message-bytes", "110", [](auto& l) { return l.messageBytes == 110; }},
+      {"--ping-after", "3", [](auto& l) { return l.pingAfter.count() == 3; }},
+      {"--drop-after", "4", [](auto& l) { return l.dropAfter.count() == 4; }},
+      {"--hello-within", "0.25", [](auto& l) { return l.helloWithin == milliseconds(250); }},
+      {"--unjoined-life", "30", [](auto& l) { return l.unjoinedLife == milliseconds(30000); }},
+      {"--longest-pause", "1.5", [](auto& l) { return l.longestPause == milliseconds(1500); }},
+      {"--max-rooms", "13", [](auto& l) { return l.rooms == 13; }},
+      {"--max-connections", "14", [](auto& l) { return l.connections == 14; }},
+      {"--allow-origin", "https://example.org",
+       [](auto& l) { return l.allowedOrigins == std::vector<std::string>{"https://example.org"}; }},
+  };
+  const std::string help = parse({"--help"}).printText;
+  for (const LimitOptionCase& c : cases) {
+    const auto parsed = parse({c.option, c.value});
+    ASSERT_TRUE(parsed.options) << c.option << ": " << parsed.error;
+    EXPECT_TRUE(c.took(parsed.options->limits)) << c.option;
+    EXPECT_NE(help.find(c.option), std::string::npos) << c.option;
+  }
+  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+           {"--connections-per-address", "0"},
+           {"--message-bytes", "129"},
+           {"--message-bytes", "100"},
+           {"--ping-after", "0"},
+           {"--ping-after", "1.5"},
+           {"--hello-within", "0"},
+           {"--hello-within", "soon"},
+           {"--max-rooms", "-1"}}) {
+    const auto parsed = parse(words);
+    EXPECT_FALSE(parsed.options) << words[0] << " " << words[1];
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+  }
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ class WebSocketClient {
   WebSocketClient(WebSocketClient&&) = delete;
   WebSocketClient& operator=(WebSocketClient&&) = delete;
 
+  // Before open: the loopback address to connect from (127.0.0.x: the server counts its limits
+  // per address), and a header line to add to the upgrade ("Origin: http://example.org").
+  void connectFrom(std::string source) { source_ = std::move(source); }
+  void addHeader(std::string line) { extraHeaders_ += line + "\r\n"; }
+
   // Connects to 127.0.0.1:port and asks for the upgrade; `response` gets the server's answer
   // up to its blank line (or what came before the server closed). True when the server
   // switched protocols.
@@ -58,6 +63,15 @@ class WebSocketClient {
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (!source_.empty()) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      if (::inet_pton(AF_INET, source_.c_str(), &local.sin_addr) != 1 ||
+          // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's cast
+          ::bind(socket_, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+        return false;
+      }
+    }
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own cast
     if (::connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
       return false;
@@ -71,7 +85,7 @@ class WebSocketClient {
     if (!subprotocol.empty()) {
       request += "Sec-WebSocket-Protocol: " + std::string(subprotocol) + "\r\n";
     }
-    request += "\r\n";
+    request += extraHeaders_ + "\r\n";
     if (!writeAll(request)) {
       return false;
     }
@@ -285,6 +299,8 @@ class WebSocketClient {
 
   int socket_ = -1;
   std::string received_;
+  std::string source_;
+  std::string extraHeaders_;
   std::optional<int> closeCode_;
   bool ended_ = false;
   std::minstd_rand random_{std::random_device{}()};

@@ -70,8 +70,7 @@ void addLimitOptions(CLI::App& app, ServerLimits& limits) {
            "messages but presses and hashes a connection may send a second; more end it");
   addCount(app, "--message-bytes", limits.messageBytes, 108, 128,
            "the longest message read; a longer one ends the connection");
-  addWholeSeconds(app, "--ping-after", limits.pingAfter,
-                  "a connection quiet this long is pinged");
+  addWholeSeconds(app, "--ping-after", limits.pingAfter, "a connection quiet this long is pinged");
   addWholeSeconds(app, "--drop-after", limits.dropAfter,
                   "a connection with nothing from it this long (pings unanswered) is dropped");
   addSpan(app, "--hello-within", limits.helloWithin,

@@ -75,7 +75,8 @@ struct Lobby::State {
 
   // Whether the address may try one more join or rejoin this minute; refused if not.
   bool mayJoin(ConnectionId id, const Connection& connection, ServerTime now) {
-    if (!recordOf(connection.address, now).joins.take(settings.limits.joinsPerMinute, kMinute, now)) {
+    if (!recordOf(connection.address, now)
+             .joins.take(settings.limits.joinsPerMinute, kMinute, now)) {
       refuse(id, "too many joins from your address, at most " +
                      std::to_string(settings.limits.joinsPerMinute) + " a minute");
       return false;
@@ -336,9 +337,6 @@ void Lobby::opened(ConnectionId connection, std::string_view peerAddress, Server
   }
   std::size_t& open = s.perAddress[record.address];
   if (open >= limits.connectionsPerAddress) {
-    if (open == 0) {
-      s.perAddress.erase(record.address);
-    }
     s.refuse(connection, "too many connections from your address, at most " +
                              std::to_string(limits.connectionsPerAddress));
     return;
@@ -350,8 +348,7 @@ void Lobby::opened(ConnectionId connection, std::string_view peerAddress, Server
 void Lobby::helloDue(ConnectionId connection, ServerTime /*now*/) {
   State& s = *state_;
   const auto found = s.connections.find(connection);
-  if (found == s.connections.end() || found->second.greeted ||
-      s.out.closing.contains(connection)) {
+  if (found == s.connections.end() || found->second.greeted || s.out.closing.contains(connection)) {
     return;
   }
   const auto within =

@@ -52,10 +52,7 @@ std::string textOf(const void* in, std::size_t len) {
 // service thread.
 class WebSocketService {
  public:
-  explicit WebSocketService(ServerUrl url)
-      : url_(std::move(url)),
-        host_(hostHeader(url_)),
-        origin_((url_.tls ? "https://" : "http://") + host_) {}
+  explicit WebSocketService(ServerUrl url) : url_(std::move(url)), host_(hostHeader(url_)) {}
 
   void start(LinkEvents events);
   void stop();
@@ -82,7 +79,6 @@ class WebSocketService {
 
   const ServerUrl url_;
   const std::string host_;
-  const std::string origin_;
   const std::string caFile_ = certificateFile();
   LinkEvents events_;
   std::array<lws_protocols, 2> protocols_{};
@@ -266,7 +262,9 @@ void WebSocketService::connect() {
   info.ssl_connection = url_.tls ? LCCSCF_USE_SSL : 0;
   info.path = url_.path.c_str();
   info.host = host_.c_str();
-  info.origin = origin_.c_str();
+  // No Origin: that header is a web page's, and the server lets pages of other sites in only
+  // when its operator allows them.
+  info.origin = nullptr;
   info.protocol = kWebSocketSubprotocol.data();
   info.local_protocol_name = kWebSocketSubprotocol.data();
   info.ietf_version_or_minus_one = -1;

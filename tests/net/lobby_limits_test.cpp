@@ -88,8 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Harness& h, Game&) { return createRooms(h, 3); },
                   "too many new rooms from your address, at most 2 a minute",
                   "refused: too many new rooms from your address, at most 2 a minute"},
-        LimitCase{"JoinsPerMinuteCountGuesses",
-                  [](ServerLimits& l) { l.joinsPerMinute = 3; },
+        LimitCase{"JoinsPerMinuteCountGuesses", [](ServerLimits& l) { l.joinsPerMinute = 3; },
                   [](Harness& h, Game& g) {
                     const ConnectionId guesser = greeted(h, "127.0.0.9");
                     h.say(guesser, "join 23456789");
@@ -162,7 +161,8 @@ TEST(LobbyLimits, RatesCountTheLastMinuteOrSecondOnly) {
   createRooms(h, 1);
   h.wait(std::chrono::minutes(1) - std::chrono::milliseconds(1));
   const ConnectionId early = createRooms(h, 1);
-  EXPECT_EQ(h.take(early).back(), "refused too many new rooms from your address, at most 1 a minute");
+  EXPECT_EQ(h.take(early).back(),
+            "refused too many new rooms from your address, at most 1 a minute");
   h.wait(std::chrono::milliseconds(1));
   const ConnectionId later = createRooms(h, 1);
   EXPECT_TRUE(h.take(later).at(0).starts_with("room ")) << "a minute after the first";

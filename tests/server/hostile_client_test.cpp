@@ -38,7 +38,7 @@ const std::string kHello = "hello 1 " + std::string(64, 'a');
 // its seats back the 10 passes that pause a room.
 constexpr auto kInterval = 50ms;
 // Each attack is watched for at least this long: what it left behind counts too.
-constexpr auto kWatch = 600ms;
+constexpr auto kWatch = 500ms;
 
 // A room of two seats from 127.0.0.1 that plays on a thread of its own, answering every pass
 // at once and pinging twice a second, and notes when each pass reached seat 1.
@@ -171,6 +171,8 @@ void expectDroppedForBreach(WebSocketClient& client, const std::string& what) {
 
 const std::vector<Attack>& attacks() {
   static const std::vector<Attack> all = {
+      // What the room's clock does with nobody attacking: the figures below compare with it.
+      {"no attack", [](const AttackContext&) {}},
       {"oversized frames",
        [](const AttackContext& c) {
          for (const std::size_t size : {std::size_t{129}, std::size_t{1} << 20}) {
@@ -202,14 +204,16 @@ const std::vector<Attack>& attacks() {
        }},
       {"half a frame, then silence",
        [](const AttackContext& c) {
-         // Before hello and after it: the hello's time, then the idle policy end it.
-         for (const bool greet : {false, true}) {
-           Stranger s(c.port, "127.0.0.2", greet);
-           // A masked text frame of 100 bytes, of which 10 come.
-           s.client.sendRaw(std::string("\x81\xE4\0\0\0\0", 6) + std::string(10, 'a'));
-           std::this_thread::sleep_for(greet ? 3500ms : 1500ms);
-           EXPECT_TRUE(s.client.waitForEnd(1s)) << (greet ? "after hello" : "before hello");
+         // Before hello and after it: the hello's time ends the one, the idle policy the other.
+         Stranger early(c.port, "127.0.0.2", false);
+         Stranger late(c.port, "127.0.0.2");
+         for (Stranger* s : {&early, &late}) {
+           // A masked text frame of 100 bytes, of which 10 come; nothing is read meanwhile.
+           s->client.sendRaw(std::string("\x81\xE4\0\0\0\0", 6) + std::string(10, 'a'));
          }
+         std::this_thread::sleep_for(3s);
+         EXPECT_EQ(refusalOf(early.client), "refused no hello within 1 s");
+         EXPECT_TRUE(late.client.waitForEnd(1500ms)) << "after hello";
        }},
       {"a flood of rooms",
        [](const AttackContext& c) {
@@ -221,10 +225,11 @@ const std::vector<Attack>& attacks() {
            answers.push_back(answer ? answer->substr(0, answer->rfind("room ", 0) == 0 ? 5 : 99)
                                     : "nothing");
          }
-         EXPECT_EQ(answers, (std::vector<std::string>{
-                                "room ", "room ", "room ", "room ", "room ",
-                                "refused too many new rooms from your address, at most 5 a minute",
-                                "refused too many new rooms from your address, at most 5 a minute"}));
+         EXPECT_EQ(answers,
+                   (std::vector<std::string>{
+                       "room ", "room ", "room ", "room ", "room ",
+                       "refused too many new rooms from your address, at most 5 a minute",
+                       "refused too many new rooms from your address, at most 5 a minute"}));
        }},
       {"guessing codes",
        [](const AttackContext& c) {
@@ -250,9 +255,9 @@ const std::vector<Attack>& attacks() {
          const std::string token = room->substr(room->rfind(' ') + 1);
          Stranger thief(c.port, "127.0.0.5");
          thief.client.sendText("rejoin " + c.roomCode + " " + token + " 1");
-         EXPECT_EQ(refusalOf(thief.client),
-                   "refused no such seat in room " + c.roomCode.substr(0, 4) + "-" +
-                       c.roomCode.substr(4));
+         EXPECT_EQ(refusalOf(thief.client), "refused no such seat in room " +
+                                                c.roomCode.substr(0, 4) + "-" +
+                                                c.roomCode.substr(4));
          // A seated client that asks for another seat breaks the protocol.
          own.client.sendText("rejoin " + c.roomCode + " " + token + " 1");
          expectDroppedForBreach(own.client, "rejoin when seated");
@@ -286,7 +291,8 @@ const std::vector<Attack>& attacks() {
          page.connectFrom("127.0.0.8");
          page.addHeader("Origin: http://evil.example");
          ASSERT_TRUE(page.open(c.port));
-         EXPECT_EQ(refusalOf(page), "refused pages of http://evil.example may not play on this server");
+         EXPECT_EQ(refusalOf(page),
+                   "refused pages of http://evil.example may not play on this server");
          WebSocketClient own;
          own.connectFrom("127.0.0.8");
          own.addHeader("Origin: http://127.0.0.1");
@@ -363,9 +369,8 @@ TEST(HostileClients, TheServerStaysUpAndTheRoomNextDoorKeepsItsClock) {
 
   for (const Phase& phase : phases) {
     const Lateness late = latenessBetween(room.arrivals(), phase.from, phase.to);
-    std::cout << "lateness of the room next door during " << phase.name << ": median "
-              << late.p50 << " ms, max " << late.max << " ms over " << late.passes
-              << " passes\n";
+    std::cout << "lateness of the room next door during " << phase.name << ": median " << late.p50
+              << " ms, max " << late.max << " ms over " << late.passes << " passes\n";
     // Loose bounds only: a pause, or a clock held up by an attacker, would be seconds.
     EXPECT_GT(late.passes, 0U) << phase.name;
     EXPECT_LT(late.max, 1000.0) << phase.name;

@@ -118,8 +118,7 @@ TEST(KeyLogFile, AFullDiskIsToldOncePerRoom) {
   }
   ASSERT_EQ(problems.lines.size(), 2U);
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_NE(problems.lines[i].find(i == 0 ? "FULL2345.keys" : "FULL6789.keys"),
-              std::string::npos)
+    EXPECT_NE(problems.lines[i].find(i == 0 ? "FULL2345.keys" : "FULL6789.keys"), std::string::npos)
         << problems.lines[i];
     EXPECT_NE(problems.lines[i].find("No space left on device"), std::string::npos)
         << problems.lines[i];

@@ -145,15 +145,15 @@ TEST(ServerCommandLine, EveryLimitIsAnOptionInHelp) {
     EXPECT_TRUE(c.took(parsed.options->limits)) << c.option;
     EXPECT_NE(help.find(c.option), std::string::npos) << c.option;
   }
-  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-           {"--connections-per-address", "0"},
-           {"--message-bytes", "129"},
-           {"--message-bytes", "100"},
-           {"--ping-after", "0"},
-           {"--ping-after", "1.5"},
-           {"--hello-within", "0"},
-           {"--hello-within", "soon"},
-           {"--max-rooms", "-1"}}) {
+  for (const std::vector<std::string>& words :
+       std::vector<std::vector<std::string>>{{"--connections-per-address", "0"},
+                                             {"--message-bytes", "129"},
+                                             {"--message-bytes", "100"},
+                                             {"--ping-after", "0"},
+                                             {"--ping-after", "1.5"},
+                                             {"--hello-within", "0"},
+                                             {"--hello-within", "soon"},
+                                             {"--max-rooms", "-1"}}) {
     const auto parsed = parse(words);
     EXPECT_FALSE(parsed.options) << words[0] << " " << words[1];
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;

@@ -61,6 +61,7 @@ const std::string kTrace(64, 'c');
 // seat.
 std::vector<std::string> keyStrings() {
   std::vector<std::string> keys;
+  keys.reserve(kKeyTable.size() + 4);
   for (const KeyStep& step : kKeyTable) {
     keys.emplace_back(step.keyString);
   }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "net/Lobby.h"
@@ -51,7 +52,7 @@ inline ServerLimits roomyLimits() {
 
 struct Harness {
   Harness() = default;
-  explicit Harness(const ServerLimits& limits) : limitsInUse(limits) {}
+  explicit Harness(ServerLimits limits) : limitsInUse(std::move(limits)) {}
 
   ServerLimits limitsInUse = roomyLimits();
   ServerTime now = ServerTime{} + 1000h;

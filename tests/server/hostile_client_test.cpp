@@ -265,6 +265,7 @@ const std::vector<Attack>& attacks() {
       {"a flood of connections",
        [](const AttackContext& c) {
          std::vector<std::unique_ptr<Stranger>> many;
+         many.reserve(6);
          for (int i = 0; i < 6; ++i) {
            many.push_back(std::make_unique<Stranger>(c.port, "127.0.0.6", false));
          }

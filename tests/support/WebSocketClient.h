@@ -51,7 +51,7 @@ class WebSocketClient {
   // Before open: the loopback address to connect from (127.0.0.x: the server counts its limits
   // per address), and a header line to add to the upgrade ("Origin: http://example.org").
   void connectFrom(std::string source) { source_ = std::move(source); }
-  void addHeader(std::string line) { extraHeaders_ += line + "\r\n"; }
+  void addHeader(const std::string& line) { extraHeaders_ += line + "\r\n"; }
 
   // Connects to 127.0.0.1:port and asks for the upgrade; `response` gets the server's answer
   // up to its blank line (or what came before the server closed). True when the server

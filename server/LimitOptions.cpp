@@ -70,9 +70,9 @@ void addLimitOptions(CLI::App& app, ServerLimits& limits) {
            "messages but presses and hashes a connection may send a second; more end it");
   addCount(app, "--message-bytes", limits.messageBytes, 108, 128,
            "the longest message read; a longer one ends the connection");
-  addWholeSeconds(app, "--ping-after", limits.pingAfter, "a connection quiet this long is pinged");
+  addWholeSeconds(app, "--ping-after", limits.pingAfter, "a connection is pinged this long after its last pong");
   addWholeSeconds(app, "--drop-after", limits.dropAfter,
-                  "a connection with nothing from it this long (pings unanswered) is dropped");
+                  "a connection is dropped this long after its last pong");
   addSpan(app, "--hello-within", limits.helloWithin,
           "a connection that has not said hello by then is refused");
   addSpan(app, "--unjoined-life", limits.unjoinedLife, "a room nobody joined expires");

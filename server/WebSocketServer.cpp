@@ -85,6 +85,8 @@ struct WebSocketServer::State {
     lws_close_status closeStatus = LWS_CLOSE_STATUS_NORMAL;
     // What the close frame says why, for whoever reads it.
     std::string closeReason;
+    // When the peer last answered a ping (or opened): the library's idle time runs from then.
+    ServerTime lastPong{};
   };
 
   struct Wakeup {
@@ -218,6 +220,7 @@ struct WebSocketServer::State {
         Connection& connection =
             connections.try_emplace(*id, lobby.limits().messageBytes).first->second;
         connection.wsi = wsi;
+        connection.lastPong = ServerClock::now();
         const std::string origin = header(wsi, WSI_TOKEN_ORIGIN);
         if (!origin.empty() && !originAllowed(origin, header(wsi, WSI_TOKEN_HOST))) {
           // The lobby never hears of it: a page of another site cannot open games here.
@@ -257,10 +260,17 @@ struct WebSocketServer::State {
       }
       case LWS_CALLBACK_SERVER_WRITEABLE:
         return writeNext(wsi, *id);
+      case LWS_CALLBACK_RECEIVE_PONG: {
+        if (const auto found = connections.find(*id); found != connections.end()) {
+          found->second.lastPong = ServerClock::now();
+        }
+        return 0;
+      }
       case LWS_CALLBACK_CLOSED: {
         if (*id == 0) {
           return 0;
         }
+        noteIdleDrop(*id);
         connections.erase(*id);
         if (!lobbyStopped) {
           lobby.closed(*id, ServerClock::now());
@@ -302,6 +312,18 @@ struct WebSocketServer::State {
       return -1;
     }
     return 0;
+  }
+
+  // The library hangs up on a connection that answered no ping for the idle time, without a
+  // word; every client answers pings, so an end that long after the last pong is that.
+  void noteIdleDrop(ConnectionId id) {
+    const auto found = connections.find(id);
+    const std::chrono::seconds idle = lobby.limits().dropAfter;
+    if (found != connections.end() && !found->second.closing && !lobbyStopped &&
+        ServerClock::now() - found->second.lastPong >= idle) {
+      log("connection " + std::to_string(id) + " dropped: no answer to pings for " +
+          std::to_string(idle.count()) + " s");
+    }
   }
 
   // A request header's value; empty when it has none (or an absurdly long one).

@@ -22,8 +22,8 @@ struct ServerLimits {
   std::size_t messagesPerSecond = 20;
   // The longest message read; the grammar allows 128 bytes, the longest a client sends is 107.
   std::size_t messageBytes = 128;
-  // A connection silent this long gets a WebSocket ping, and is dropped when nothing came back
-  // for dropAfter. Whole seconds.
+  // A connection gets a WebSocket ping this long after its last pong (or its opening), and is
+  // dropped when dropAfter passes without one. Whole seconds.
   std::chrono::seconds pingAfter{5};
   std::chrono::seconds dropAfter{10};
   // A connection that has not said hello by then is refused.

@@ -398,7 +398,8 @@ TEST(HostileClients, TheServerStaysUpAndTheRoomNextDoorKeepsItsClock) {
        {"refused: too many new rooms from your address", "refused: too many joins",
         "refused: no such seat", "refused: too many connections from your address",
         "refused: no hello within 1 s", "refused: pages of http://evil.example",
-        "dropped: more than 40 presses a second", "dropped: a binary message"}) {
+        "dropped: more than 40 presses a second", "dropped: a binary message",
+        "dropped: no answer to pings for 2 s"}) {
     EXPECT_NE(errors.find(line), std::string::npos) << line << "\n" << errors;
   }
 }

@@ -404,5 +404,44 @@ TEST(HostileClients, TheServerStaysUpAndTheRoomNextDoorKeepsItsClock) {
   }
 }
 
+struct OriginCase {
+  std::string origin;  // empty: no Origin header, as a native client
+  bool admitted;
+};
+
+TEST(HostileClients, PagesMayPlayFromTheServersOwnOriginAndThoseAllowedOnly) {
+  ServerProcess server({"--listen", "127.0.0.1:0", "--allow-origin", "https://friend.example",
+                        "--allow-origin", "http://127.0.0.1:9"});
+  const std::uint16_t port = server.port();
+  ASSERT_NE(port, 0) << server.errors();
+  const std::vector<OriginCase> cases = {
+      {"", true},
+      {"http://127.0.0.1", true},  // the Host the client's request names
+      {"https://friend.example", true},
+      {"http://127.0.0.1:9", true},
+      {"https://127.0.0.1", false},  // another scheme is another origin
+      {"http://friend.example", false},
+      {"https://friend.example.evil", false},
+      {"null", false},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const OriginCase& c = cases[i];
+    WebSocketClient client;
+    // Each from an address of its own: the limits per address play no part.
+    client.connectFrom("127.0.1." + std::to_string(i + 1));
+    if (!c.origin.empty()) {
+      client.addHeader("Origin: " + c.origin);
+    }
+    ASSERT_TRUE(client.open(port)) << c.origin;
+    client.sendText(kHello);
+    client.sendText("join 23456789");
+    EXPECT_EQ(refusalOf(client),
+              c.admitted ? "refused no room 2345-6789"
+                         : "refused pages of " + c.origin + " may not play on this server")
+        << c.origin;
+  }
+  EXPECT_EQ(server.stop(), 0) << server.errors();
+}
+
 }  // namespace
 }  // namespace duomaze

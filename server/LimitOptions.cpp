@@ -69,13 +69,15 @@ void addLimitOptions(CLI::App& app, ServerLimits& limits) {
   addCount(app, "--messages-per-second", limits.messagesPerSecond, 1, kMostCount,
            "messages but presses and hashes a connection may send a second; more end it");
   addCount(app, "--message-bytes", limits.messageBytes, 108, 128,
-           "the longest message read; a longer one ends the connection");
-  addWholeSeconds(app, "--ping-after", limits.pingAfter, "a connection is pinged this long after its last pong");
+           "the longest message read, 108 to 128; a longer one ends the connection");
+  addWholeSeconds(app, "--ping-after", limits.pingAfter,
+                  "a connection is pinged this long after its last pong");
   addWholeSeconds(app, "--drop-after", limits.dropAfter,
                   "a connection is dropped this long after its last pong");
   addSpan(app, "--hello-within", limits.helloWithin,
           "a connection that has not said hello by then is refused");
-  addSpan(app, "--unjoined-life", limits.unjoinedLife, "a room nobody joined expires");
+  addSpan(app, "--unjoined-life", limits.unjoinedLife,
+          "a room nobody joined expires after this long");
   addSpan(app, "--longest-pause", limits.longestPause,
           "a room paused this long, or waiting this long for a lost player before the start, "
           "ends");
@@ -88,6 +90,15 @@ void addLimitOptions(CLI::App& app, ServerLimits& limits) {
                  "the server's own; repeat for more. Native clients send none and are let in")
       ->type_name("ORIGIN")
       ->group("Limits");
+}
+
+std::string limitsProblem(const ServerLimits& limits) {
+  if (limits.pingAfter >= limits.dropAfter) {
+    return "--ping-after (" + std::to_string(limits.pingAfter.count()) +
+           " s) must be shorter than --drop-after (" + std::to_string(limits.dropAfter.count()) +
+           " s): a connection would be dropped before it is pinged";
+  }
+  return {};
 }
 
 }  // namespace duomaze

@@ -71,6 +71,10 @@ ParsedServerCommandLine parseServerCommandLine(int argc, const char* const* argv
     parsed.error = what + " (duomaze-server --help lists the options)";
     return parsed;
   }
+  if (const std::string problem = limitsProblem(options.limits); !problem.empty()) {
+    parsed.error = problem + " (duomaze-server --help lists the options)";
+    return parsed;
+  }
   if (!listen.empty()) {
     options.listen = parseListenAddress(listen).value();
   }

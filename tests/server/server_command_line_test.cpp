@@ -129,7 +129,7 @@ TEST(ServerCommandLine, EveryLimitIsAnOptionInHelp) {
       {"--messages-per-second", "12", [](auto& l) { return l.messagesPerSecond == 12; }},
       {"--message-bytes", "110", [](auto& l) { return l.messageBytes == 110; }},
       {"--ping-after", "3", [](auto& l) { return l.pingAfter.count() == 3; }},
-      {"--drop-after", "4", [](auto& l) { return l.dropAfter.count() == 4; }},
+      {"--drop-after", "7", [](auto& l) { return l.dropAfter.count() == 7; }},
       {"--hello-within", "0.25", [](auto& l) { return l.helloWithin == milliseconds(250); }},
       {"--unjoined-life", "30", [](auto& l) { return l.unjoinedLife == milliseconds(30000); }},
       {"--longest-pause", "1.5", [](auto& l) { return l.longestPause == milliseconds(1500); }},
@@ -153,7 +153,9 @@ TEST(ServerCommandLine, EveryLimitIsAnOptionInHelp) {
                                              {"--ping-after", "1.5"},
                                              {"--hello-within", "0"},
                                              {"--hello-within", "soon"},
-                                             {"--max-rooms", "-1"}}) {
+                                             {"--max-rooms", "-1"},
+                                             {"--ping-after", "10"},
+                                             {"--drop-after", "3", "--ping-after", "4"}}) {
     const auto parsed = parse(words);
     EXPECT_FALSE(parsed.options) << words[0] << " " << words[1];
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;

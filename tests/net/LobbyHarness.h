@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -55,6 +56,8 @@ struct Harness {
   explicit Harness(ServerLimits limits) : limitsInUse(std::move(limits)) {}
 
   ServerLimits limitsInUse = roomyLimits();
+  // Where the rooms' key logs go instead of memory, when set.
+  std::function<std::unique_ptr<KeyLogFile>(std::string_view code)> openKeyLog;
   ServerTime now = ServerTime{} + 1000h;
   std::map<std::string, std::shared_ptr<MemoryLog>> keyLogs;
   std::map<ConnectionId, std::vector<std::string>> inbox;
@@ -72,6 +75,9 @@ struct Harness {
                               return bytes;
                             },
                             [this](std::string_view code) -> std::unique_ptr<KeyLogFile> {
+                              if (openKeyLog) {
+                                return openKeyLog(code);
+                              }
                               auto memory = std::make_shared<MemoryLog>();
                               keyLogs[std::string(code)] = memory;
                               return std::make_unique<MemoryKeyLogFile>(memory);

@@ -83,6 +83,13 @@ EM_BOOL closed(int /*type*/, const EmscriptenWebSocketCloseEvent* event, void* u
   return EM_TRUE;
 }
 
+// A browser follows an error with the close, which then goes unreported (the socket is deleted on
+// the first report); node's WebSocket reports a failed connection by the error alone.
+EM_BOOL failed(int /*type*/, const EmscriptenWebSocketErrorEvent* /*event*/, void* user) {
+  of(user).report({SocketEvent::Kind::Lost, "the connection failed"});
+  return EM_TRUE;
+}
+
 }  // namespace
 
 PageSocket::PageSocket(std::string url) : url_(std::move(url)) {}
@@ -108,6 +115,7 @@ void PageSocket::open() {
   emscripten_websocket_set_onopen_callback(socket_, this, opened);
   emscripten_websocket_set_onmessage_callback(socket_, this, arrived);
   emscripten_websocket_set_onclose_callback(socket_, this, closed);
+  emscripten_websocket_set_onerror_callback(socket_, this, failed);
   if (!farewell_.empty()) {
     duomazeSocketFarewell(socket_, farewell_.c_str());
   }

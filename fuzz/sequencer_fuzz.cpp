@@ -101,6 +101,8 @@ struct RoomSeen {
   std::array<std::string, 2> tokens;
   // Per seat, how often it sent each key string while seated.
   std::array<std::map<std::string, int>, 2> sent;
+  // The keys of each pass as the seats got them ("up w"): the same for both, every time.
+  std::map<int, std::string> passes;
 };
 
 class World {
@@ -287,6 +289,12 @@ class World {
       room.oneKeyboard = text.ends_with(" one-keyboard");
     } else if (verb == "pass") {
       client->lastPass = std::stoi(word(text, 1));
+      const std::size_t keys = text.find(' ', 5);
+      const std::string given = keys == std::string::npos ? "" : text.substr(keys + 1);
+      const auto [known, added] = rooms_[client->code].passes.emplace(client->lastPass, given);
+      if (!added && known->second != given) {
+        __builtin_trap();  // a pass told differently to a seat, or again
+      }
     } else if (verb == "start") {
       // Hashes go from the pass the server names.
       client->hashedPass = std::stoi(word(text, 2)) - 1;
@@ -351,6 +359,20 @@ class World {
       }
       lastPass = press.pass;
       ++filed[press.keyString];
+    }
+    // What the seats were told of each pass is what the key log holds for it.
+    std::map<int, std::string> logged;
+    for (const ScriptedKey& press : script.presses) {
+      std::string& keys = logged[press.pass];
+      keys += (keys.empty() ? "" : " ") + keyNameOf(press.keyString);
+    }
+    if (seen != rooms_.end()) {
+      for (const auto& [pass, keys] : seen->second.passes) {
+        const auto found = logged.find(pass);
+        if (keys != (found == logged.end() ? "" : found->second)) {
+          __builtin_trap();
+        }
+      }
     }
     for (const auto& [key, count] : filed) {
       int mayHaveSent = 0;

@@ -339,10 +339,14 @@ struct WebSocketServer::State {
   }
 
   // A page may open games when it comes from this server (its origin names the host the
-  // request went to) or from an origin the operator allowed.
+  // request went to, or the address the server listens on, as when a proxy stands between) or
+  // from an origin the operator allowed.
   bool originAllowed(std::string_view origin, std::string_view host) const {
     const std::string_view scheme = settings.tlsCert ? "https://" : "http://";
     if (!host.empty() && origin.starts_with(scheme) && origin.substr(scheme.size()) == host) {
+      return true;
+    }
+    if (origin == ownOrigin) {
       return true;
     }
     const std::vector<std::string>& allowed = lobby.limits().allowedOrigins;
@@ -417,6 +421,8 @@ struct WebSocketServer::State {
   ConnectionId lastConnection = 0;
   std::unordered_map<ConnectionId, Connection> connections;
   Wakeup wakeup{};
+  // The origin of the pages this server serves, as its address names it.
+  std::string ownOrigin;
   // When the library pings a quiet connection and when it gives up on one.
   lws_retry_bo_t idlePolicy{};
 };
@@ -521,6 +527,8 @@ std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
   if (port <= 0 || port > 65535) {
     return failed("cannot listen on " + where);
   }
+  ownOrigin = std::string(settings.tlsCert ? "https://" : "http://") +
+              urlAuthority(settings.listen, static_cast<std::uint16_t>(port));
   return static_cast<std::uint16_t>(port);
 }
 

@@ -419,7 +419,9 @@ TEST(HostileClients, PagesMayPlayFromTheServersOwnOriginAndThoseAllowedOnly) {
       {"http://127.0.0.1", true},  // the Host the client's request names
       {"https://friend.example", true},
       {"http://127.0.0.1:9", true},
-      {"https://127.0.0.1", false},  // another scheme is another origin
+      {"http://127.0.0.1:" + std::to_string(port), true},  // the address it listens on
+      {"https://127.0.0.1", false},                        // another scheme is another origin
+      {"http://127.0.0.1:" + std::to_string(port + 1), false},
       {"http://friend.example", false},
       {"https://friend.example.evil", false},
       {"null", false},

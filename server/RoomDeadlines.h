@@ -33,6 +33,10 @@ class RoomDeadlines {
   // left, at once if that has passed.
   void acknowledge();
   [[nodiscard]] std::size_t size() const { return byRoom_.size(); }
+  // The earliest deadline of any room: the one takeDue hands out next.
+  [[nodiscard]] std::optional<ServerTime> earliest() const {
+    return byTime_.empty() ? std::nullopt : std::optional<ServerTime>(byTime_.begin()->first);
+  }
 
  private:
   void rearm();

@@ -202,8 +202,10 @@ void Room::closePass() {
     logged += std::to_string(pass) + " " + waiting_.front() + "\n";
     filed_.push_back(FiledKey{pass, std::move(waiting_.front())});
     waiting_.pop_front();
+    ++out_.pressesFiled;
   }
   lastClosed_ = pass;
+  ++out_.passesClosed;
   sendToSeats(message);
   if (keyLog_) {
     if (!logged.empty()) {

@@ -13,6 +13,11 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LATENESS = "duomaze_timer_lateness_seconds"
 # The pass interval the bots ask for, in seconds.
 INTERVAL = 0.1
+# Whether the server and the load program each keep to a processor of their own.
+PIN = os.environ.get("DUOMAZE_LOAD_PIN", "1") == "1"
+# Whether the server runs at a real-time priority (root only): the machine's other work then
+# cannot delay its wakeups, and the figures are the server's own limit.
+REALTIME = os.environ.get("DUOMAZE_LOAD_REALTIME", "1") == "1" and os.geteuid() == 0
 
 
 def build(folder):
@@ -45,7 +50,7 @@ def self_signed(folder):
 def on_core(core):
     """For Popen: the child runs on one processor only (when the machine has it)."""
     def pin():
-        if core is not None and core in os.sched_getaffinity(0):
+        if core is not None and core in os.sched_getaffinity(0) and PIN:
             os.sched_setaffinity(0, {core})
     return pin
 
@@ -57,6 +62,8 @@ class Server:
         self.log = tempfile.TemporaryFile(mode="w+")
         arguments = [os.path.join(build_folder, "server", "duomaze-server"),
                      "--listen", "127.0.0.1:0"]
+        if REALTIME:
+            arguments = ["chrt", "--fifo", "10"] + arguments
         if tls:
             arguments += ["--tls-cert", tls[0], "--tls-key", tls[1]]
         self.tls = bool(tls)
@@ -121,6 +128,10 @@ def start_load(build_folder, server, rooms, seconds, rate, report_every=0, core=
                  "--report-every", str(report_every)]
     if server.tls:
         arguments.append("--tls")
+    if REALTIME:
+        # Below the server: the bots stand for players on other machines, whose delays are not
+        # the server's; but the server comes first on a shared processor.
+        arguments = ["chrt", "--fifo", "5"] + arguments
     return subprocess.Popen(arguments, stdout=subprocess.PIPE, text=True,
                             preexec_fn=on_core(core))
 

@@ -28,6 +28,8 @@ class RoomDeadlines {
   void set(const std::string& room, ServerTime when);
   void cancel(const std::string& room);
   // The room whose deadline is earliest, if that is not after `now`; its deadline is spent.
+  // From the first room taken until acknowledge, the timer is left as it is: one system call
+  // for the whole wakeup, not two for every room served.
   [[nodiscard]] std::optional<std::string> takeDue(ServerTime now);
   // Empties the descriptor after it became readable, and arms it for the earliest deadline
   // left, at once if that has passed.
@@ -40,11 +42,13 @@ class RoomDeadlines {
 
  private:
   void rearm();
+  void remove(const std::string& room);
 
   int descriptor_ = -1;
   std::map<std::string, ServerTime> byRoom_;
   std::multimap<ServerTime, std::string> byTime_;
   std::optional<ServerTime> armedFor_;
+  bool serving_ = false;
 };
 
 }  // namespace duomaze

@@ -1,5 +1,6 @@
 #include "WebSocketServer.h"
 
+#include <ev.h>
 #include <libwebsockets.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
@@ -84,6 +85,9 @@ struct WebSocketServer::State {
     lws_sul_cancel(&wakeup.sul);
     if (context != nullptr) {
       lws_context_destroy(context);
+    }
+    if (loop != nullptr) {
+      ev_loop_destroy(loop);
     }
     if (signals >= 0) {
       ::close(signals);
@@ -404,6 +408,7 @@ struct WebSocketServer::State {
   // The operator's pages come before the web folder's files.
   std::array<lws_http_mount, 2> operatorMounts{};
   std::array<lws_protocols, 4> protocols{};
+  struct ev_loop* loop = nullptr;
   lws_context* context = nullptr;
   lws_vhost* vhost = nullptr;
   int signals = -1;
@@ -470,8 +475,16 @@ std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
   protocols[2] = {kEventProtocol, &State::descriptorCallback, 0, 0, 0, nullptr, 0};
   protocols[3] = {nullptr, nullptr, 0, 0, 0, nullptr, 0};
 
+  // The library's own wait is poll(), whose cost grows with every connection on every wakeup;
+  // libev's loop waits with epoll, whose cost grows only with the connections that are ready.
+  loop = ev_loop_new(EVFLAG_AUTO);
+  if (loop == nullptr) {
+    return failed("cannot start the event loop: " + systemReason(errno));
+  }
+  std::array<void*, 1> foreignLoops{loop};
   lws_context_creation_info info{};
-  info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS;
+  info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS | LWS_SERVER_OPTION_LIBEV;
+  info.foreign_loops = foreignLoops.data();
   if (settings.tlsCert) {
     info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
   }
@@ -540,9 +553,7 @@ std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
 
 void WebSocketServer::State::run() {
   while (!stopRequested) {
-    if (lws_service(context, 0) < 0) {
-      break;
-    }
+    ev_run(loop, EVRUN_ONCE);
   }
   lobby.stop(ServerClock::now());
   afterLobby();
@@ -561,9 +572,7 @@ void WebSocketServer::State::run() {
     lws_sul_schedule(
         context, 0, &wakeup.sul, &State::wokenUp,
         std::max<lws_usec_t>(1000, microsecondsUntil(deadline, ServerClock::now()).count()));
-    if (lws_service(context, 0) < 0) {
-      break;
-    }
+    ev_run(loop, EVRUN_ONCE);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "LoadRun.h"
 
 #include <arpa/inet.h>
+#include <ev.h>
 #include <libwebsockets.h>
 #include <sys/resource.h>
 
@@ -68,6 +69,9 @@ class Runner {
     if (context_ != nullptr) {
       lws_context_destroy(context_);
     }
+    if (loop_ != nullptr) {
+      ev_loop_destroy(loop_);
+    }
   }
 
   int run(std::ostream& report);
@@ -84,6 +88,7 @@ class Runner {
   void progress(std::ostream& report, const char* what) const;
 
   const LoadSettings& settings_;
+  struct ev_loop* loop_ = nullptr;
   lws_context* context_ = nullptr;
   std::array<lws_protocols, 2> protocols_{};
   Tick tick_{{}, this};
@@ -268,8 +273,6 @@ void Runner::tick() {
       std::all_of(links_.begin(), links_.end(), [](const Link& link) { return link.closed; });
   if (left_ && (allClosed || now >= leaving_ + kLeaveGrace)) {
     done_ = true;
-    // The library runs timers before it waits: the wait must not outlast the end.
-    lws_cancel_service(context_);
     return;
   }
   lws_sul_schedule(context_, 0, &tick_.sul, &Runner::ticked,
@@ -315,11 +318,15 @@ int Runner::run(std::ostream& report) {
   lws_set_log_level(0, nullptr);
   protocols_[0] = {kSubprotocol, &Runner::callback, 0, 0, 0, nullptr, 0};
   protocols_[1] = {nullptr, nullptr, 0, 0, 0, nullptr, 0};
+  // On libev's loop (epoll), as the server: poll() would cost more with every connection.
+  loop_ = ev_loop_new(EVFLAG_AUTO);
+  std::array<void*, 1> foreignLoops{loop_};
   lws_context_creation_info info{};
   info.port = CONTEXT_PORT_NO_LISTEN;
   info.protocols = protocols_.data();
   info.user = this;
-  info.options = settings_.tls ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0;
+  info.options = LWS_SERVER_OPTION_LIBEV | (settings_.tls ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0);
+  info.foreign_loops = foreignLoops.data();
   context_ = lws_create_context(&info);
   if (context_ == nullptr) {
     report << "error=cannot start the WebSocket library" << std::endl;
@@ -330,9 +337,7 @@ int Runner::run(std::ostream& report) {
   nextReport_ = began_ + settings_.reportEvery;
   tick();
   while (!done_) {
-    if (lws_service(context_, 0) < 0) {
-      break;
-    }
+    ev_run(loop_, EVRUN_ONCE);
   }
   progress(report, "done");
   report << "rooms_ended_before_leave=" << endedBeforeLeave_ << std::endl;

@@ -84,17 +84,26 @@ void RoomDeadlines::acknowledge() {
 }
 
 void RoomDeadlines::rearm() {
-  const std::optional<ServerTime> earliest =
-      byTime_.empty() ? std::nullopt : std::optional<ServerTime>(byTime_.begin()->first);
-  if (serving_ || earliest == armedFor_ || descriptor_ < 0) {
+  if (serving_ || descriptor_ < 0) {
+    return;
+  }
+  // Rooms due within the same millisecond share a wakeup: thousands of rooms cost at most a
+  // thousand wakeups a second, for at most a millisecond of lateness.
+  const std::optional<ServerTime> wake =
+      byTime_.empty()
+          ? std::nullopt
+          : std::optional<ServerTime>(
+                ServerTime(std::chrono::ceil<std::chrono::milliseconds>(
+                    byTime_.begin()->first.time_since_epoch())));
+  if (wake == armedFor_) {
     return;
   }
   itimerspec setting{};
-  if (earliest) {
-    setting.it_value = monotonicTime(*earliest);
+  if (wake) {
+    setting.it_value = monotonicTime(*wake);
   }
   timerfd_settime(descriptor_, TFD_TIMER_ABSTIME, &setting, nullptr);
-  armedFor_ = earliest;
+  armedFor_ = wake;
 }
 
 }  // namespace duomaze

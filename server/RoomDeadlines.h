@@ -9,9 +9,10 @@
 namespace duomaze {
 
 // The rooms' timers on one timerfd: each room has at most one deadline, an absolute time of the
-// steady clock, and the descriptor becomes readable when the earliest is reached. The kernel
-// wakes the event loop at the deadline itself, to the microsecond, with nothing counted in
-// between: a pass closes neither early nor a millisecond late, and nothing drifts.
+// steady clock, and the descriptor becomes readable when the earliest is reached, rounded up to
+// the millisecond so that rooms due close together share a wakeup. The kernel wakes the event
+// loop then, with nothing counted in between: a pass closes never early, less than a
+// millisecond late on an idle server, and nothing drifts.
 class RoomDeadlines {
  public:
   RoomDeadlines();

@@ -328,7 +328,9 @@ struct WebSocketServer::State {
     if (!connection.outgoing.empty()) {
       const std::string text = std::move(connection.outgoing.front());
       connection.outgoing.pop_front();
-      std::vector<unsigned char> frame(LWS_PRE + text.size());
+      // One buffer for every frame: the library writes it out (or keeps what it could not)
+      // before it returns.
+      frame.resize(LWS_PRE + text.size());
       std::copy(text.begin(), text.end(), frame.begin() + LWS_PRE);
       const int written = lws_write(wsi, frame.data() + LWS_PRE, text.size(), LWS_WRITE_TEXT);
       if (written < static_cast<int>(text.size())) {
@@ -421,6 +423,7 @@ struct WebSocketServer::State {
   std::unordered_map<ConnectionId, Connection> connections;
   Wakeup wakeup{};
   ServerTime started = ServerClock::now();
+  std::vector<unsigned char> frame;
   LatenessHistogram lateness;
 };
 

@@ -37,6 +37,8 @@ set(CPACK_COMPONENTS_ALL game server)
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME duomaze)
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME duomaze-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
+# libwebsockets loads its libev plugin at run time, where dpkg-shlibdeps cannot see it.
+set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libwebsockets-evlib-ev")
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "server for duomaze's online games
 duomaze-server keeps the rooms of duomaze's online games: each room keeps the
 pass clock of one game and relays the two players' key presses, and writes
@@ -49,7 +51,12 @@ for the run, on the address and port set in /etc/default/duomaze-server
 operator how it fares.")
 set(CPACK_COMPONENT_GAME_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
 ${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
-# The settings are the operator's: an upgrade keeps their changes.
-set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/server-conffiles)
+# The settings are the operator's (an upgrade keeps their changes); the maintainer scripts
+# enable the service and start it where systemd runs.
+set(server_debian ${CMAKE_CURRENT_LIST_DIR}/server-debian)
+set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
+    ${server_debian}/conffiles ${server_debian}/postinst ${server_debian}/prerm
+    ${server_debian}/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

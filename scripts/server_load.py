@@ -121,11 +121,11 @@ def process_usage(pid):
     return cpu, rss
 
 
-def start_load(build_folder, server, rooms, seconds, rate, report_every=0, core=1):
+def start_load(build_folder, server, rooms, seconds, rate, report_every=0, core=1, extra=()):
     arguments = [os.path.join(build_folder, "tools", "load", "duomaze-load"),
                  "--server", f"127.0.0.1:{server.port}", "--rooms", str(rooms),
                  "--seconds", str(seconds), "--rooms-per-second", str(rate),
-                 "--report-every", str(report_every)]
+                 "--report-every", str(report_every)] + list(extra)
     if server.tls:
         arguments.append("--tls")
     if REALTIME:

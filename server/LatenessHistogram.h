@@ -13,8 +13,8 @@ class LatenessHistogram {
  public:
   // The upper bounds of the buckets, in microseconds; a last one takes everything later.
   static constexpr std::array<std::int64_t, 15> kBoundsMicroseconds{
-      100, 250, 500, 1000, 2000, 3000, 5000, 7500, 10000, 15000, 25000, 50000, 100000, 250000,
-      1000000};
+      100,   250,   500,   1000,  2000,   3000,   5000,   7500,
+      10000, 15000, 25000, 50000, 100000, 250000, 1000000};
 
   // A lateness below zero (a timer served early) counts as none.
   void record(std::chrono::nanoseconds lateness);

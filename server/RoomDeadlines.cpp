@@ -92,9 +92,8 @@ void RoomDeadlines::rearm() {
   const std::optional<ServerTime> wake =
       byTime_.empty()
           ? std::nullopt
-          : std::optional<ServerTime>(
-                ServerTime(std::chrono::ceil<std::chrono::milliseconds>(
-                    byTime_.begin()->first.time_since_epoch())));
+          : std::optional<ServerTime>(ServerTime(std::chrono::ceil<std::chrono::milliseconds>(
+                byTime_.begin()->first.time_since_epoch())));
   if (wake == armedFor_) {
     return;
   }

@@ -65,8 +65,8 @@ std::string metricsText(const ServerFigures& figures) {
       "# HELP duomaze_refusals_total Clients refused a seat, by kind.\n"
       "# TYPE duomaze_refusals_total counter\n";
   for (const auto& [kind, count] : figures.lobby.refusals) {
-    text += "duomaze_refusals_total{reason=\"" + labelValue(kind) + "\"} " +
-            std::to_string(count) + "\n";
+    text += "duomaze_refusals_total{reason=\"" + labelValue(kind) + "\"} " + std::to_string(count) +
+            "\n";
   }
 
   const LatenessHistogram& lateness = figures.lateness;

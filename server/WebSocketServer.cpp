@@ -202,8 +202,7 @@ struct WebSocketServer::State {
         if (lws_return_http_status(
                 wsi, HTTP_STATUS_NOT_FOUND,
                 "duomaze-server: games are played over a WebSocket at /play (subprotocol "
-                "duomaze.1); this server was started without --web, so it serves no page.") !=
-            0) {
+                "duomaze.1); this server was started without --web, so it serves no page.") != 0) {
           return -1;
         }
         return lws_http_transaction_completed(wsi) != 0 ? -1 : 0;
@@ -225,10 +224,9 @@ struct WebSocketServer::State {
       }
       return lws_http_transaction_completed(wsi) != 0 ? -1 : 0;
     }
-    ServerFigures figures{lobby.statistics(), connections.size(),
-                          std::chrono::duration_cast<std::chrono::seconds>(ServerClock::now() -
-                                                                           started),
-                          lateness};
+    ServerFigures figures{
+        lobby.statistics(), connections.size(),
+        std::chrono::duration_cast<std::chrono::seconds>(ServerClock::now() - started), lateness};
     const bool status = path == kStatusPath;
     const std::string body = status ? statusJson(figures) : metricsText(figures);
     const char* type = status ? "application/json" : "text/plain; version=0.0.4; charset=utf-8";

@@ -2,14 +2,14 @@
 // every 100 ms, about four presses a second of their own seat's keys, a hash for every pass
 // from the one the server named (the same on both seats given the same passes), pings when
 // silent.
+#include "Bot.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
-
-#include "Bot.h"
 
 namespace duomaze::load {
 namespace {

@@ -59,6 +59,11 @@ TEST(ServerCommandLine, StatusFromTakesAddressesAndNetworks) {
   EXPECT_EQ(parsed.options->statusFrom[0].prefixBits, 8);
   EXPECT_TRUE(parsed.options->statusFrom[1].ipv6);
   EXPECT_EQ(parsed.options->statusFrom[1].prefixBits, 128);
+  for (const char* wrong : {"10.0.0.0/33", "example.org", ""}) {
+    const auto refused = parse({"--status-from", wrong});
+    EXPECT_FALSE(refused.options) << wrong;
+    EXPECT_NE(refused.error.find("--status-from"), std::string::npos) << refused.error;
+  }
 }
 
 TEST(ServerCommandLine, WhatIsWrongIsOneLine) {
@@ -71,7 +76,6 @@ TEST(ServerCommandLine, WhatIsWrongIsOneLine) {
       {"--record-dir", cert}, {"--tls-cert", cert},
       {"--tls-key", cert},    {"--tls-cert", missing, "--tls-key", cert},
       {"--port", "80"},       {"extra"},
-      {"--status-from", "10.0.0.0/33"}, {"--status-from", "example.org"},
   };
   for (const auto& words : cases) {
     const auto parsed = parse(words);

@@ -553,7 +553,8 @@ TEST(ServerProgram, StatusAndMetricsCountRoomsPassesPressesAndRefusals) {
     EXPECT_EQ(headerValue(status, "content-type"), "application/json");
     EXPECT_TRUE(std::regex_match(
         bodyOf(status),
-        std::regex(R"(\{"rooms":1,"players":2,"watchers":0,"connections":2,"uptime_seconds":\d+\}\n)")))
+        std::regex(
+            R"(\{"rooms":1,"players":2,"watchers":0,"connections":2,"uptime_seconds":\d+\}\n)")))
         << bodyOf(status);
 
     const std::string answer = httpGet(port, "/metrics");

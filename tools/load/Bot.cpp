@@ -26,7 +26,9 @@ void chain(std::uint32_t& hash, std::string_view bytes) {
   hash = (hash ^ 0U) * kPrime;
 }
 
-std::string_view firstWord(std::string_view text) { return text.substr(0, text.find(' ')); }
+std::string_view firstWord(std::string_view text) {
+  return text.substr(0, text.find(' '));
+}
 
 std::string_view afterFirstWord(std::string_view text) {
   const std::size_t space = text.find(' ');

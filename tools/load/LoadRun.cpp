@@ -38,6 +38,9 @@ struct Link {
   bool open = false;
   bool closed = false;
   bool failed = false;
+  // Seat 1 was told to leave: the room's end that follows is no fault.
+  bool leaving = false;
+  LoadTime opened{};
   std::string incoming;
   std::deque<std::string> outgoing;
   std::string source;
@@ -84,6 +87,7 @@ class Runner {
   void connect(Link& link);
   void flush(Link& link, std::vector<std::string>& out);
   void tick();
+  void renew(LoadTime now, std::vector<std::string>& out);
   [[nodiscard]] Totals totals() const;
   void progress(std::ostream& report, const char* what) const;
 
@@ -95,7 +99,9 @@ class Runner {
   std::ostream* report_ = nullptr;
   bool ramped_ = false;
   LoadTime nextReport_{};
-  int endedBeforeLeave_ = 0;
+  // What rooms that were replaced by new ones did.
+  BotCounts retired_;
+  int roomsRetired_ = 0;
   // Two per room, seat 1 then seat 2; never moved once made.
   std::deque<Link> links_;
   LoadTime began_{};
@@ -121,16 +127,15 @@ int Runner::callback(lws* wsi, lws_callback_reasons reason, void* /*user*/, void
   return runnerOf(wsi)->event(wsi, reason, *link, in, length);
 }
 
-int Runner::event(lws* wsi, lws_callback_reasons reason, Link& link, void* in,
-                  std::size_t length) {
+int Runner::event(lws* wsi, lws_callback_reasons reason, Link& link, void* in, std::size_t length) {
   std::vector<std::string> out;
   const LoadTime now = LoadClock::now();
   switch (reason) {
     case LWS_CALLBACK_CLIENT_ESTABLISHED: {
       link.open = true;
-      const std::string code =
-          link.bot.seat() == 2 ? links_.at(static_cast<std::size_t>(link.room) * 2).bot.code()
-                               : std::string();
+      const std::string code = link.bot.seat() == 2
+                                   ? links_.at(static_cast<std::size_t>(link.room) * 2).bot.code()
+                                   : std::string();
       out = link.bot.greet(code);
       flush(link, out);
       return 0;
@@ -230,18 +235,22 @@ void Runner::ticked(lws_sorted_usec_list_t* sul) {
 void Runner::tick() {
   const LoadTime now = LoadClock::now();
   const auto sinceBegin = std::chrono::duration<double>(now - began_).count();
-  const auto due = std::min<std::size_t>(
-      static_cast<std::size_t>(settings_.rooms),
-      static_cast<std::size_t>(sinceBegin * settings_.roomsPerSecond) + 1);
+  const auto due =
+      std::min<std::size_t>(static_cast<std::size_t>(settings_.rooms),
+                            static_cast<std::size_t>(sinceBegin * settings_.roomsPerSecond) + 1);
   for (std::size_t room = links_.size() / 2; room < due; ++room) {
     links_.emplace_back(static_cast<int>(room), 1, static_cast<std::uint32_t>(room * 2 + 1));
     links_.emplace_back(static_cast<int>(room), 2, static_cast<std::uint32_t>(room * 2 + 2));
+    links_.at(room * 2).opened = now;
     connect(links_.at(room * 2));
     if (links_.size() / 2 == static_cast<std::size_t>(settings_.rooms)) {
       allOpened_ = now;
     }
   }
   std::vector<std::string> out;
+  if (settings_.roomLife.count() > 0 && !left_) {
+    renew(now, out);
+  }
   for (Link& link : links_) {
     if (link.open) {
       link.bot.tick(now, out);
@@ -261,9 +270,9 @@ void Runner::tick() {
   if (allOpen && !left_ && now >= allOpened_ + settings_.duration) {
     left_ = true;
     leaving_ = now;
-    endedBeforeLeave_ = totals().endedByServer;
     for (Link& link : links_) {
-      if (link.open && link.bot.seat() == 1 && link.bot.ended().empty()) {
+      if (link.open && link.bot.seat() == 1 && link.bot.ended().empty() && !link.leaving) {
+        link.leaving = true;
         out.push_back(Bot::leave());
         flush(link, out);
       }
@@ -279,6 +288,37 @@ void Runner::tick() {
                    std::chrono::duration_cast<std::chrono::microseconds>(kTick).count());
 }
 
+// Rooms past their life leave; a room whose two connections have closed after that is replaced
+// by a new one in its place.
+void Runner::renew(LoadTime now, std::vector<std::string>& out) {
+  for (std::size_t room = 0; room * 2 + 1 < links_.size(); ++room) {
+    Link& one = links_.at(room * 2);
+    Link& two = links_.at(room * 2 + 1);
+    if (!one.leaving && one.open && one.bot.started() && now >= one.opened + settings_.roomLife) {
+      one.leaving = true;
+      out.push_back(Bot::leave());
+      flush(one, out);
+      continue;
+    }
+    const bool gone = one.closed && (two.closed || two.wsi == nullptr);
+    if (!one.leaving || !gone || two.wsi != nullptr) {
+      continue;
+    }
+    for (const Link* link : {&one, &two}) {
+      retired_.passes += link->bot.counts().passes;
+      retired_.presses += link->bot.counts().presses;
+      retired_.hashes += link->bot.counts().hashes;
+      retired_.pauses += link->bot.counts().pauses;
+    }
+    ++roomsRetired_;
+    const auto seed = static_cast<std::uint32_t>(room * 2 + 1 + roomsRetired_ * 7919);
+    one = Link(static_cast<int>(room), 1, seed);
+    two = Link(static_cast<int>(room), 2, seed + 1);
+    one.opened = now;
+    connect(one);
+  }
+}
+
 Totals Runner::totals() const {
   Totals totals;
   totals.opened = static_cast<int>(links_.size() / 2);
@@ -286,9 +326,11 @@ Totals Runner::totals() const {
     const Link& one = links_.at(room * 2);
     const Link& two = links_.at(room * 2 + 1);
     totals.started += one.bot.started() && two.bot.started() ? 1 : 0;
-    totals.endedByServer += !one.bot.ended().empty() || !two.bot.ended().empty() ? 1 : 0;
+    totals.endedByServer +=
+        !one.leaving && (!one.bot.ended().empty() || !two.bot.ended().empty()) ? 1 : 0;
     totals.failed += one.failed || two.failed ? 1 : 0;
   }
+  totals.counts = retired_;
   for (const Link& link : links_) {
     totals.counts.passes += link.bot.counts().passes;
     totals.counts.presses += link.bot.counts().presses;
@@ -300,8 +342,7 @@ Totals Runner::totals() const {
 
 void Runner::progress(std::ostream& report, const char* what) const {
   const Totals now = totals();
-  report << what
-         << " seconds=" << std::chrono::duration<double>(LoadClock::now() - began_).count()
+  report << what << " seconds=" << std::chrono::duration<double>(LoadClock::now() - began_).count()
          << " rooms_opened=" << now.opened << " rooms_started=" << now.started
          << " rooms_ended_by_server=" << now.endedByServer << " rooms_failed=" << now.failed
          << " passes_received=" << now.counts.passes << " presses_sent=" << now.counts.presses
@@ -325,7 +366,8 @@ int Runner::run(std::ostream& report) {
   info.port = CONTEXT_PORT_NO_LISTEN;
   info.protocols = protocols_.data();
   info.user = this;
-  info.options = LWS_SERVER_OPTION_LIBEV | (settings_.tls ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0);
+  info.options =
+      LWS_SERVER_OPTION_LIBEV | (settings_.tls ? LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT : 0);
   info.foreign_loops = foreignLoops.data();
   context_ = lws_create_context(&info);
   if (context_ == nullptr) {
@@ -340,16 +382,17 @@ int Runner::run(std::ostream& report) {
     ev_run(loop_, EVRUN_ONCE);
   }
   progress(report, "done");
-  report << "rooms_ended_before_leave=" << endedBeforeLeave_ << std::endl;
   const Totals last = totals();
+  report << "rooms_ended_before_leave=" << last.endedByServer << " rooms_renewed=" << roomsRetired_
+         << std::endl;
   for (const Link& link : links_) {
     if (!link.bot.ended().empty() && link.bot.ended() != "over player 1 left") {
-      report << "ended room=" << link.room << " seat=" << link.bot.seat() << " "
-             << link.bot.ended() << std::endl;
+      report << "ended room=" << link.room << " seat=" << link.bot.seat() << " " << link.bot.ended()
+             << std::endl;
       break;
     }
   }
-  return last.started == settings_.rooms && last.failed == 0 && endedBeforeLeave_ == 0 ? 0 : 1;
+  return last.started == settings_.rooms && last.failed == 0 && last.endedByServer == 0 ? 0 : 1;
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ struct LoadSettings {
   // Every room's two connections from a loopback address of their own, from 127.1.0.1 on, so
   // that the server's limits per address count one room; only when the server is on loopback.
   bool spreadSources = true;
+  // Each room leaves after this long and a new one opens in its place (0: rooms live as long
+  // as the run), so that a long run sees rooms come and go as a server in use does.
+  std::chrono::seconds roomLife{0};
   // A progress line this often (0: none).
   std::chrono::seconds reportEvery{0};
 };

@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 10000));
   app.add_option("--seconds", seconds, "how long the rooms play once all are open (1 to 86400)")
       ->check(CLI::Range(1, 86400));
+  int roomLife = 0;
+  app.add_option("--room-seconds", roomLife,
+                 "each room leaves after this long and a new one takes its place (0: never)")
+      ->check(CLI::Range(0, 86400));
   app.add_option("--report-every", reportEvery, "a progress line every this many seconds")
       ->check(CLI::Range(0, 86400));
   app.add_flag("--same-source", sameSource,
@@ -52,6 +56,7 @@ int main(int argc, char** argv) {
   settings.port = static_cast<std::uint16_t>(port);
   settings.duration = std::chrono::seconds(seconds);
   settings.reportEvery = std::chrono::seconds(reportEvery);
+  settings.roomLife = std::chrono::seconds(roomLife);
   // Other sources of 127/8 reach only a server on loopback IPv4.
   settings.spreadSources = !sameSource && settings.host.rfind("127.", 0) == 0;
   return duomaze::load::runLoad(settings, std::cout);

@@ -40,10 +40,10 @@ void addMetric(std::string& text, const std::string& name, const std::string& ty
 }  // namespace
 
 std::string statusJson(const ServerFigures& figures) {
-  return "{\"rooms\":" + std::to_string(figures.lobby.rooms) +
-         ",\"players\":" + std::to_string(figures.lobby.players) +
-         ",\"watchers\":0,\"connections\":" + std::to_string(figures.connections) +
-         ",\"uptime_seconds\":" + std::to_string(figures.uptime.count()) + "}\n";
+  return R"({"rooms":)" + std::to_string(figures.lobby.rooms) + R"(,"players":)" +
+         std::to_string(figures.lobby.players) + R"(,"watchers":0,"connections":)" +
+         std::to_string(figures.connections) + R"(,"uptime_seconds":)" +
+         std::to_string(figures.uptime.count()) + "}\n";
 }
 
 std::string metricsText(const ServerFigures& figures) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "StatusReport.h"
 
@@ -68,7 +69,9 @@ TEST(StatusReport, MetricsGiveEveryCountWithItsType) {
 
 TEST(StatusReport, LatenessBucketsAreCumulativeWithTheLargestAndTheSum) {
   ServerFigures figures;
-  for (const auto lateness : {-5us, 0us, 80us, 100us, 101us, 9ms, 10ms, 10001us, 3s}) {
+  const std::vector<std::chrono::nanoseconds> latenesses{-5us, 0us,  80us,    100us, 101us,
+                                                         9ms,  10ms, 10001us, 3s};
+  for (const auto lateness : latenesses) {
     figures.lateness.record(lateness);
   }
   const std::string text = "\n" + metricsText(figures);

@@ -311,7 +311,8 @@ void Runner::renew(LoadTime now, std::vector<std::string>& out) {
       retired_.pauses += link->bot.counts().pauses;
     }
     ++roomsRetired_;
-    const auto seed = static_cast<std::uint32_t>(room * 2 + 1 + roomsRetired_ * 7919);
+    const auto seed = static_cast<std::uint32_t>(room * 2 + 1) +
+                      static_cast<std::uint32_t>(roomsRetired_) * 7919U;
     one = Link(static_cast<int>(room), 1, seed);
     two = Link(static_cast<int>(room), 2, seed + 1);
     one.opened = now;

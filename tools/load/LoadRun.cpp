@@ -62,7 +62,14 @@ struct Totals {
 
 class Runner {
  public:
-  explicit Runner(const LoadSettings& settings) : settings_(settings) {}
+  // The Host and Origin headers of the native client: a server that takes pages only from its
+  // own origin takes these.
+  explicit Runner(const LoadSettings& settings)
+      : settings_(settings),
+        hostHeader_((settings.host.find(':') != std::string::npos ? "[" + settings.host + "]"
+                                                                  : settings.host) +
+                    ":" + std::to_string(settings.port)),
+        origin_((settings.tls ? "https://" : "http://") + hostHeader_) {}
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
   Runner(Runner&&) = delete;
@@ -92,6 +99,8 @@ class Runner {
   void progress(std::ostream& report, const char* what) const;
 
   const LoadSettings& settings_;
+  const std::string hostHeader_;
+  const std::string origin_;
   struct ev_loop* loop_ = nullptr;
   lws_context* context_ = nullptr;
   std::array<lws_protocols, 2> protocols_{};
@@ -207,8 +216,8 @@ void Runner::connect(Link& link) {
                                             LCCSCF_SKIP_SERVER_CERT_HOSTNAME_CHECK
                                       : 0;
   info.path = kPath;
-  info.host = settings_.host.c_str();
-  info.origin = settings_.host.c_str();
+  info.host = hostHeader_.c_str();
+  info.origin = origin_.c_str();
   info.protocol = kSubprotocol;
   info.local_protocol_name = kSubprotocol;
   info.ietf_version_or_minus_one = -1;

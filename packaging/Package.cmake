@@ -10,9 +10,10 @@ set(CPACK_PACKAGE_VENDOR "The duomaze developers")
 set(CPACK_PACKAGE_CONTACT ${DUOMAZE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-# CPack writes the summary as the Description line and the text below it as the long
-# description.
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "two-player maze game for one keyboard")
+# Each package's summary is the first line of its component's description: CPack would put one
+# summary shared by both packages (CPACK_PACKAGE_DESCRIPTION_SUMMARY) before each, so that is
+# left at CPack's default, which it does not use.
+set(DUOMAZE_GAME_SUMMARY "two-player maze game for one keyboard")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "duomaze is a faithful port of a VGA-era PC maze game. Two people at one
 keyboard lead their figures through a maze of walls to an exit, one with the
 cursor keys or the numeric keypad, the other with the letter keys. Up to three
@@ -49,7 +50,7 @@ The package runs it as the system service duomaze-server, under a user made
 for the run, on the address and port set in /etc/default/duomaze-server
 (127.0.0.1:8080 unless changed). /status and /metrics on the same port tell an
 operator how it fares.")
-set(CPACK_COMPONENT_GAME_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
+set(CPACK_COMPONENT_GAME_DESCRIPTION "${DUOMAZE_GAME_SUMMARY}
 ${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
 # The settings are the operator's (an upgrade keeps their changes); the maintainer scripts
 # enable the service and start it where systemd runs.

@@ -493,7 +493,9 @@ std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
   info.server_string = "duomaze-server";
   context = lws_create_context(&info);
   if (context == nullptr) {
-    return failed("cannot start the WebSocket library");
+    return failed(
+        "cannot start the WebSocket library on libev (its plugin is the package "
+        "libwebsockets-evlib-ev)");
   }
 
   info.vhost_name = "duomaze";

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/IndexedFrame.h"
+
+namespace duomaze {
+
+// How a frame is cut into square blocks, each shown as one half of a character cell.
+struct BlockGrid {
+  // The frame's pixel where the first block begins.
+  int originX = 0;
+  int originY = 0;
+  int blockSize = 1;
+  // Blocks across, and down (two to a character row).
+  int columns = 0;
+  int rows = 0;
+  // The colours of figures and exits win over floor and wall (the playing screen).
+  bool figuresFirst = false;
+  friend bool operator==(const BlockGrid&, const BlockGrid&) = default;
+};
+
+// The playing screen, 640x480: 7-pixel blocks from (3, 3), so that each 21-pixel maze cell,
+// which begins at 21n + 10, is exactly 3x3 blocks: 91 x 68 blocks, 91 x 34 characters. The
+// three pixels left and above and the last row hold no maze. The closing picture, 320x200:
+// 4-pixel blocks, 80 x 50 (80 x 25 characters). Any other size: 8-pixel blocks from (0, 0).
+[[nodiscard]] BlockGrid blockGridFor(int width, int height);
+
+// The floor and wall colours of the playing screen: they show in a block only when nothing
+// else is in it.
+inline constexpr std::uint8_t kFloorColour = 7;
+inline constexpr std::uint8_t kWallColour = 8;
+
+// The palette index each block shows, row by row: the colour of highest rank in the block
+// (figures, exits, text and anything else above the wall, the wall above the floor, when
+// `figuresFirst`; all alike otherwise), of those the one with the most pixels, of those the
+// one met first, row by row: a rule of the pixels' colours alone, so that a picture read back
+// from a PNG file gives the same blocks. So a figure's one-pixel outline or an exit's arch
+// stays visible.
+[[nodiscard]] std::vector<std::uint8_t> blockColours(const IndexedFrame& frame,
+                                                     const BlockGrid& grid);
+
+}  // namespace duomaze

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+#include "host/IndexedFrame.h"
+#include "hosts/terminal/CellGrid.h"
+
+namespace duomaze {
+
+// The terminal the game needs: the two health lines as text above the playing screen of 91 x 34
+// half-block characters.
+inline constexpr int kTextLines = 2;
+inline constexpr int kLayoutColumns = 91;
+inline constexpr int kLayoutRows = kTextLines + 34;
+
+// A half-block cell of two colours: the upper half block, or a blank when both are one.
+[[nodiscard]] TerminalCell halfBlockCell(std::uint32_t upper, std::uint32_t lower);
+
+// What the terminal shows of a frame, kLayoutColumns x kLayoutRows. The playing screen: the two
+// lines of text at its top (the health lines) read back from its pixels as characters in their
+// colours, then its picture in half blocks (BlockPicture.h). The closing picture: in half
+// blocks, in the middle. Nothing else is drawn.
+[[nodiscard]] CellGrid layoutFrame(const IndexedFrame& frame);
+
+// One line of text in the middle of an otherwise empty grid, light grey on black.
+[[nodiscard]] CellGrid layoutMessage(int columns, int rows, std::string_view utf8);
+
+}  // namespace duomaze

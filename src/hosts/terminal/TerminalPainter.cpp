@@ -1,0 +1,136 @@
+#include "hosts/terminal/TerminalPainter.h"
+
+#include <array>
+#include <string_view>
+
+namespace duomaze {
+namespace {
+
+// The classic 16 colours as the PC showed them, in the terminals' order, so that the game's own
+// 16 colours each find themselves.
+constexpr std::array<std::uint32_t, 16> kClassic = {
+    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+
+int component(std::uint32_t rgb, int shift) {
+  return static_cast<int>((rgb >> static_cast<unsigned>(shift)) & 0xFFU);
+}
+
+void appendUtf8(char32_t c, std::string& out) {
+  const auto code = static_cast<std::uint32_t>(c);
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0U | (code >> 6U)));
+    out.push_back(static_cast<char>(0x80U | (code & 0x3FU)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0U | (code >> 12U)));
+    out.push_back(static_cast<char>(0x80U | ((code >> 6U) & 0x3FU)));
+    out.push_back(static_cast<char>(0x80U | (code & 0x3FU)));
+  } else {
+    out.push_back(static_cast<char>(0xF0U | (code >> 18U)));
+    out.push_back(static_cast<char>(0x80U | ((code >> 12U) & 0x3FU)));
+    out.push_back(static_cast<char>(0x80U | ((code >> 6U) & 0x3FU)));
+    out.push_back(static_cast<char>(0x80U | (code & 0x3FU)));
+  }
+}
+
+}  // namespace
+
+ColourDepth colourDepthFor(const char* colorterm) {
+  const std::string_view says = colorterm == nullptr ? "" : colorterm;
+  return says == "truecolor" || says == "24bit" ? ColourDepth::TrueColour : ColourDepth::Sixteen;
+}
+
+int nearestClassicColour(std::uint32_t rgb) {
+  int best = 0;
+  int bestDistance = 0;
+  for (int index = 0; index < static_cast<int>(kClassic.size()); ++index) {
+    const std::uint32_t classic = kClassic[static_cast<std::size_t>(index)];
+    int distance = 0;
+    for (const int shift : {16, 8, 0}) {
+      const int d = component(rgb, shift) - component(classic, shift);
+      distance += d * d;
+    }
+    if (index == 0 || distance < bestDistance) {
+      best = index;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+void TerminalPainter::appendColour(bool ink, std::uint32_t rgb, std::string& out) const {
+  if (depth_ == ColourDepth::TrueColour) {
+    out += ink ? "38;2;" : "48;2;";
+    out += std::to_string(component(rgb, 16));
+    out += ';';
+    out += std::to_string(component(rgb, 8));
+    out += ';';
+    out += std::to_string(component(rgb, 0));
+    return;
+  }
+  const int index = nearestClassicColour(rgb);
+  constexpr int kBright = 8;
+  const int base = ink ? (index < kBright ? 30 : 90) : (index < kBright ? 40 : 100);
+  out += std::to_string(base + index % kBright);
+}
+
+void TerminalPainter::setColours(const TerminalCell& cell, std::string& out) {
+  // A blank shows no ink: the ink in force does for it.
+  const bool inkMatters = cell.glyph != U' ';
+  const bool newInk = inkMatters && ink_ != cell.ink;
+  const bool newPaper = paper_ != cell.paper;
+  if (!newInk && !newPaper) {
+    return;
+  }
+  out += "\x1b[";
+  if (newInk) {
+    appendColour(true, cell.ink, out);
+    ink_ = cell.ink;
+  }
+  if (newPaper) {
+    if (newInk) {
+      out += ';';
+    }
+    appendColour(false, cell.paper, out);
+    paper_ = cell.paper;
+  }
+  out += 'm';
+}
+
+void TerminalPainter::paint(const CellGrid& next, std::string& out) {
+  if (!known_ || shown_.columns != next.columns || shown_.rows != next.rows) {
+    out += "\x1b[0m\x1b[2J";
+    ink_.reset();
+    paper_.reset();
+    shown_ = CellGrid(next.columns, next.rows);
+    // No cell of the picture is this one, so every cell is written.
+    for (TerminalCell& cell : shown_.cells) {
+      cell.glyph = U'\0';
+    }
+    known_ = true;
+  }
+  int cursorColumn = -1;
+  int cursorRow = -1;
+  for (int row = 0; row < next.rows; ++row) {
+    for (int column = 0; column < next.columns; ++column) {
+      const TerminalCell& cell = next.at(column, row);
+      TerminalCell& shown = shown_.at(column, row);
+      if (cell == shown) {
+        continue;
+      }
+      if (cursorRow != row || cursorColumn != column) {
+        out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
+      }
+      setColours(cell, out);
+      appendUtf8(cell.glyph, out);
+      shown = cell;
+      cursorRow = row;
+      // After the last column the cursor waits to wrap: where it stands is not known.
+      cursorColumn = column + 1 < next.columns ? column + 1 : -1;
+    }
+  }
+}
+
+}  // namespace duomaze

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "hosts/terminal/CellGrid.h"
+
+namespace duomaze {
+
+// How a terminal takes colours: any 24-bit colour, or only the 16 of the classic palette.
+enum class ColourDepth { TrueColour, Sixteen };
+
+// The depth the terminal says it has: 24-bit when COLORTERM is truecolor or 24bit.
+[[nodiscard]] ColourDepth colourDepthFor(const char* colorterm);
+
+// The index (0 to 15, in the terminals' order: black, red, green, yellow, blue, magenta, cyan,
+// white, then the bright ones) of the classic colour nearest to 0x00RRGGBB.
+[[nodiscard]] int nearestClassicColour(std::uint32_t rgb);
+
+// Writes what a terminal must receive to go from what it shows to a new grid: only the cells
+// that changed, with a cursor move only where the next changed cell is not where the cursor
+// stands, and a colour only where it differs from the one in force. It remembers what it
+// wrote, so the bytes it gives must all reach the terminal, in order.
+class TerminalPainter {
+ public:
+  explicit TerminalPainter(ColourDepth depth) : depth_(depth) {}
+
+  // The terminal's picture is unknown (a resize, a message over it): the next paint clears the
+  // screen and writes every cell.
+  void forget() { known_ = false; }
+
+  // Appends the bytes that show `next` to `out`.
+  void paint(const CellGrid& next, std::string& out);
+
+ private:
+  void setColours(const TerminalCell& cell, std::string& out);
+  void appendColour(bool ink, std::uint32_t rgb, std::string& out) const;
+
+  ColourDepth depth_;
+  bool known_ = false;
+  CellGrid shown_;
+  std::optional<std::uint32_t> ink_;
+  std::optional<std::uint32_t> paper_;
+};
+
+}  // namespace duomaze

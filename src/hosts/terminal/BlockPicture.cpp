@@ -43,6 +43,17 @@ std::vector<std::uint8_t> blockColours(const IndexedFrame& frame, const BlockGri
   // The counts of the colours one block holds, and which colours those are: a block holds few.
   std::array<int, 256> counts{};
   std::vector<std::uint8_t> seen;
+  // Entries of one colour count as one: the first of them stands for all.
+  std::array<std::uint8_t, 256> same{};
+  for (std::size_t entry = 0; entry < same.size(); ++entry) {
+    same[entry] = static_cast<std::uint8_t>(entry);
+    for (std::size_t earlier = 0; earlier < entry; ++earlier) {
+      if (frame.palette[earlier] == frame.palette[entry]) {
+        same[entry] = static_cast<std::uint8_t>(earlier);
+        break;
+      }
+    }
+  }
   for (int row = 0; row < grid.rows; ++row) {
     for (int column = 0; column < grid.columns; ++column) {
       const int left = grid.originX + column * grid.blockSize;
@@ -50,7 +61,7 @@ std::vector<std::uint8_t> blockColours(const IndexedFrame& frame, const BlockGri
       for (int y = top; y < top + grid.blockSize; ++y) {
         for (int x = left; x < left + grid.blockSize; ++x) {
           if (frame.contains(x, y)) {
-            const std::uint8_t colour = frame.at(x, y);
+            const std::uint8_t colour = same[frame.at(x, y)];
             if (counts[colour]++ == 0) {
               seen.push_back(colour);
             }

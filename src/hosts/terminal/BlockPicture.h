@@ -35,7 +35,8 @@ inline constexpr std::uint8_t kWallColour = 8;
 // The palette index each block shows, row by row: the colour of highest rank in the block
 // (figures, exits, text and anything else above the wall, the wall above the floor, when
 // `figuresFirst`; all alike otherwise), of those the one with the most pixels, of those the
-// one met first, row by row: a rule of the pixels' colours alone, so that a picture read back
+// one met first, row by row; palette entries of one colour count as one. A rule of the pixels'
+// colours alone, so that a picture read back
 // from a PNG file gives the same blocks. So a figure's one-pixel outline or an exit's arch
 // stays visible.
 [[nodiscard]] std::vector<std::uint8_t> blockColours(const IndexedFrame& frame,

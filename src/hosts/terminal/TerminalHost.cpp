@@ -226,8 +226,8 @@ void TerminalHost::present(bool now) {
   }
   std::string bytes;
   if (columns_ < kLayoutColumns || rows_ < kLayoutRows) {
-    const std::string line = "duomaze needs a terminal of " + std::to_string(kLayoutColumns) +
-                             " x " + std::to_string(kLayoutRows) + " characters; this one is " +
+    const std::string line = "duomaze needs " + std::to_string(kLayoutColumns) + " x " +
+                             std::to_string(kLayoutRows) + " characters, has " +
                              std::to_string(columns_) + " x " + std::to_string(rows_);
     painter_.paint(layoutMessage(columns_, rows_, line), bytes);
   } else {

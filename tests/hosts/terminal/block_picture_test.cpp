@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PriorityCase{"more_pixels_of_two_figures", {{4, 3}, {6, 5}}, 6},
                     PriorityCase{"tie_of_figures_first_met", {{12, 4}, {5, 4}}, 12},
                     PriorityCase{"tie_of_figures_first_met_again", {{5, 4}, {12, 4}}, 5}),
-    [](const testing::TestParamInfo<PriorityCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PriorityCase>& param) { return std::string(param.param.name); });
 
 // A picture has no floor or wall: the colour with the most pixels shows.
 TEST(BlockPicture, PicturesShowTheMostPixels) {

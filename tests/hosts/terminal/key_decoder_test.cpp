@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"csi_broken_by_control", kEsc + "[12\rx", false, {"\r", "x"}, 6},
         DecodeCase{"ss3_unknown", kEsc + "OZq", false, {"q"}, 4},
         DecodeCase{"focus_report", kEsc + "[I" + kEsc + "[Oa", false, {"a"}, 7}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DecodeCase>& param) { return std::string(param.param.name); });
 
 // A terminal's bytes come in pieces of any length: decoded piece by piece, waiting on what may
 // go on, they give the keys they give at once.

@@ -41,7 +41,11 @@ class Tmux:
     """A tmux server of its own (its own socket, no configuration), killed at the end."""
 
     def __init__(self, folder, name):
-        self.base = ["tmux", "-S", os.path.join(folder, name), "-f", "/dev/null"]
+        # Without a status line, a pane is as large as its window, and a client's terminal.
+        config = os.path.join(folder, "tmux.conf")
+        with open(config, "w", encoding="utf-8") as file:
+            file.write("set -g status off\n")
+        self.base = ["tmux", "-S", os.path.join(folder, name), "-f", config]
 
     def __call__(self, *args, check_status=True):
         result = subprocess.run(self.base + list(args), capture_output=True, text=True, timeout=10)
@@ -71,16 +75,27 @@ def read(path):
         return ""
 
 
+def read_live(path):
+    """A file the game writes as it goes: beside its name as .NAME.XXXXXXXX.part until it is
+    complete."""
+    if os.path.exists(path):
+        return read(path)
+    folder, name = os.path.split(path)
+    parts = [f for f in os.listdir(folder) if f.startswith(f".{name}.") and f.endswith(".part")]
+    return read(os.path.join(folder, parts[0])) if parts else ""
+
+
 def passes_in(trace):
-    return sum(1 for line in read(trace).splitlines() if '"event":"pass"' in line)
+    return sum(1 for line in read_live(trace).splitlines() if '"event":"pass"' in line)
 
 
 def parse_capture(text, columns, rows):
     """A pane captured with -e as rows of (glyph, ink, paper); colours as 0xRRGGBB, None for the
     terminal's default, or ("classic", n) for a classic colour by number."""
     grid = []
+    # capture-pane writes only the changes of colour, from one line into the next.
+    ink = paper = None
     for line in text.split("\n")[:rows]:
-        ink = paper = None
         cells = []
         at = 0
         while at < len(line):
@@ -183,7 +198,7 @@ def game_pid(tmux, target):
 
 
 def playing(trace):
-    return '"event":"level"' in read(trace)
+    return '"event":"level"' in read_live(trace)
 
 
 def finished(folder):
@@ -214,7 +229,7 @@ def run_golden(tmux, folder, args):
     pane = capture(tmux, "game")
     check(passes_in(trace) == target_pass - 1, "the capture took longer than a pass")
     tmux("send-keys", "-t", "game", "Escape")
-    wait_for(lambda: '"event":"end"' in read(trace), "the end of the game")
+    wait_for(lambda: '"event":"end"' in read_live(trace), "the end of the game")
     time.sleep(0.3)
     closing = capture(tmux, "game")
     tmux("send-keys", "-t", "game", "x")
@@ -250,7 +265,7 @@ def run_give_up(tmux, folder, args):
     trace, _ = start_game(tmux, folder, args, "--speed 100000")
     wait_for(lambda: playing(trace), "the first level")
     tmux("send-keys", "-t", "game", "Escape")
-    wait_for(lambda: '"event":"end"' in read(trace), "the end of the game")
+    wait_for(lambda: '"event":"end"' in read_live(trace), "the end of the game")
     # The closing picture stays until a key.
     time.sleep(0.3)
     check(not finished(folder), "the closing picture did not wait for a key")
@@ -289,7 +304,7 @@ def run_closed(tmux, folder, args):
 def run_too_small(tmux, folder, args):
     trace, _ = start_game(tmux, folder, args, "--speed 100000", size=(60, 20))
     wait_for(lambda: playing(trace), "the first level")
-    wait_for(lambda: "needs a terminal of 91 x 36 characters; this one is 60 x 20"
+    wait_for(lambda: "duomaze needs 91 x 36 characters, has 60 x 20"
              in tmux("capture-pane", "-p", "-t", "game"), "the line about the size")
     # The game waits meanwhile.
     held = passes_in(trace)
@@ -316,7 +331,7 @@ def run_two_clients(tmux, folder, args):
                  "two clients on the game")
         outer("send-keys", "-t", "one", "Right")
         outer("send-keys", "-t", "two", "a")
-        wait_for(lambda: "right" in read(record) and " a" in read(record),
+        wait_for(lambda: "right" in read_live(record) and " a" in read_live(record),
                  "a key of each player in the game")
         # Both see the game.
         for player in ("one", "two"):

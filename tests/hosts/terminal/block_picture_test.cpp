@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/IndexedFrame.h"
+#include "screen/DefaultPalettes.h"
 
 namespace duomaze {
 namespace {
@@ -12,6 +13,8 @@ IndexedFrame frameOf(int width, int height, std::uint8_t colour) {
   frame.width = width;
   frame.height = height;
   frame.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour);
+  // Blocks go by colours, not indexes: the entries in play must differ.
+  frame.palette = defaultVgaPalette256();
   return frame;
 }
 
@@ -84,6 +87,17 @@ INSTANTIATE_TEST_SUITE_P(
                     PriorityCase{"tie_of_figures_first_met", {{12, 4}, {5, 4}}, 12},
                     PriorityCase{"tie_of_figures_first_met_again", {{5, 4}, {12, 4}}, 5}),
     [](const testing::TestParamInfo<PriorityCase>& param) { return std::string(param.param.name); });
+
+// Two entries of one colour are one colour: together they have the most pixels.
+TEST(BlockPicture, EntriesOfOneColourCountTogether) {
+  IndexedFrame frame = frameOf(320, 200, 2);
+  frame.palette[200] = frame.palette[1];
+  fill(frame, 0, 0, 4, 1, 1);
+  fill(frame, 0, 1, 4, 1, 200);
+  fill(frame, 0, 2, 3, 1, 5);
+  const BlockGrid grid = blockGridFor(320, 200);
+  EXPECT_EQ(blockAt(blockColours(frame, grid), grid, 0, 0), 1);
+}
 
 // A picture has no floor or wall: the colour with the most pixels shows.
 TEST(BlockPicture, PicturesShowTheMostPixels) {

@@ -15,6 +15,8 @@ struct TerminalCell {
 
 // The upper half block: its ink is the upper block's colour, its paper the lower one's.
 inline constexpr char32_t kUpperHalfBlock = U'\u2580';
+// The lower half block, which the painter may write instead in swapped colours.
+inline constexpr char32_t kLowerHalfBlock = U'\u2584';
 
 // What a terminal shows, row by row.
 struct CellGrid {

@@ -99,6 +99,37 @@ void TerminalPainter::setColours(const TerminalCell& cell, std::string& out) {
   out += 'm';
 }
 
+TerminalCell TerminalPainter::cheaperForm(const TerminalCell& cell) const {
+  if (cell.glyph != kUpperHalfBlock) {
+    return cell;
+  }
+  // The lower half block in swapped colours shows the same: taken when it needs fewer colour
+  // changes, as a figure's colours over the floor repeat from cell to cell either way round.
+  const int upperCost = (ink_ != cell.ink ? 1 : 0) + (paper_ != cell.paper ? 1 : 0);
+  const int lowerCost = (ink_ != cell.paper ? 1 : 0) + (paper_ != cell.ink ? 1 : 0);
+  if (lowerCost < upperCost) {
+    return {kLowerHalfBlock, cell.paper, cell.ink};
+  }
+  return cell;
+}
+
+void TerminalPainter::moveCursor(int fromColumn, int fromRow, int column, int row,
+                                 std::string& out) {
+  if (fromRow == row && fromColumn == column) {
+    return;
+  }
+  std::string absolute = "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
+  if (fromRow == row && fromColumn >= 0 && fromColumn < column) {
+    const int gap = column - fromColumn;
+    std::string forward = gap == 1 ? "\x1b[C" : "\x1b[" + std::to_string(gap) + 'C';
+    if (forward.size() < absolute.size()) {
+      out += forward;
+      return;
+    }
+  }
+  out += absolute;
+}
+
 void TerminalPainter::paint(const CellGrid& next, std::string& out) {
   if (!known_ || shown_.columns != next.columns || shown_.rows != next.rows) {
     out += "\x1b[0m\x1b[2J";
@@ -110,9 +141,9 @@ void TerminalPainter::paint(const CellGrid& next, std::string& out) {
       cell.glyph = U'\0';
     }
     known_ = true;
+    cursorColumn_ = -1;
+    cursorRow_ = -1;
   }
-  int cursorColumn = -1;
-  int cursorRow = -1;
   for (int row = 0; row < next.rows; ++row) {
     for (int column = 0; column < next.columns; ++column) {
       const TerminalCell& cell = next.at(column, row);
@@ -120,15 +151,14 @@ void TerminalPainter::paint(const CellGrid& next, std::string& out) {
       if (cell == shown) {
         continue;
       }
-      if (cursorRow != row || cursorColumn != column) {
-        out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
-      }
-      setColours(cell, out);
-      appendUtf8(cell.glyph, out);
+      moveCursor(cursorColumn_, cursorRow_, column, row, out);
+      const TerminalCell written = cheaperForm(cell);
+      setColours(written, out);
+      appendUtf8(written.glyph, out);
       shown = cell;
-      cursorRow = row;
+      cursorRow_ = row;
       // After the last column the cursor waits to wrap: where it stands is not known.
-      cursorColumn = column + 1 < next.columns ? column + 1 : -1;
+      cursorColumn_ = column + 1 < next.columns ? column + 1 : -1;
     }
   }
 }

@@ -20,7 +20,8 @@ enum class ColourDepth { TrueColour, Sixteen };
 
 // Writes what a terminal must receive to go from what it shows to a new grid: only the cells
 // that changed, with a cursor move only where the next changed cell is not where the cursor
-// stands, and a colour only where it differs from the one in force. It remembers what it
+// stands (forward on the row when that is shorter), a colour only where it differs from the one
+// in force, and a half block as the other half in swapped colours when that saves a colour. It remembers what it
 // wrote, so the bytes it gives must all reach the terminal, in order.
 class TerminalPainter {
  public:
@@ -34,6 +35,10 @@ class TerminalPainter {
   void paint(const CellGrid& next, std::string& out);
 
  private:
+  // The cell as written: a half block may be written as the other half in swapped colours.
+  [[nodiscard]] TerminalCell cheaperForm(const TerminalCell& cell) const;
+  // Moves the cursor from where it stands (a column of -1: not known) by the shorter sequence.
+  static void moveCursor(int fromColumn, int fromRow, int column, int row, std::string& out);
   void setColours(const TerminalCell& cell, std::string& out);
   void appendColour(bool ink, std::uint32_t rgb, std::string& out) const;
 
@@ -42,6 +47,9 @@ class TerminalPainter {
   CellGrid shown_;
   std::optional<std::uint32_t> ink_;
   std::optional<std::uint32_t> paper_;
+  // Where the cursor stands; a column of -1 when not known.
+  int cursorColumn_ = -1;
+  int cursorRow_ = -1;
 };
 
 }  // namespace duomaze

@@ -54,6 +54,22 @@ TEST(TerminalPainter, WritesOnlyWhatChanged) {
   EXPECT_EQ(paint(painter, grid), "\x1b[1;1H \x1b[38;2;0;0;255;48;2;255;0;0mA");
 }
 
+TEST(TerminalPainter, SavesColoursAndCursorMoves) {
+  TerminalPainter painter(ColourDepth::TrueColour);
+  CellGrid grid = blankGrid();
+  grid.at(1, 1) = {kUpperHalfBlock, kRed, kBlue};
+  paint(painter, blankGrid());
+  EXPECT_EQ(paint(painter, grid), "\x1b[2;2H\x1b[38;2;255;0;0;48;2;0;0;255m\u2580");
+  // Red ink on blue paper in force: blue over red is the lower half block, without a colour.
+  // Three cells on along the row, a move forward is shorter than one to the place.
+  grid.at(5, 1) = {kUpperHalfBlock, kBlue, kRed};
+  EXPECT_EQ(paint(painter, grid), "\x1b[3C\u2584");
+  // The cursor stays where the last paint left it; a new row needs the place.
+  grid.at(6, 1) = {kUpperHalfBlock, kRed, kBlue};
+  grid.at(0, 3) = {kUpperHalfBlock, kRed, kBlue};
+  EXPECT_EQ(paint(painter, grid), "\u2580\x1b[4;1H\u2580");
+}
+
 TEST(TerminalPainter, ForgettingPaintsEverythingAgain) {
   TerminalPainter painter(ColourDepth::TrueColour);
   const CellGrid grid = blankGrid();

@@ -135,7 +135,11 @@ def parse_capture(text, columns, rows):
             if line[at] == "\x1b":
                 at += 1
                 continue
-            cells.append((ord(line[at]), ink, paper))
+            if ord(line[at]) == 0x2584:
+                # The lower half block in swapped colours is the upper one.
+                cells.append((0x2580, paper, ink))
+            else:
+                cells.append((ord(line[at]), ink, paper))
             at += 1
         cells += [(0x20, None, None)] * (columns - len(cells))
         grid.append(cells[:columns])
@@ -189,6 +193,10 @@ def start_game(tmux, folder, args, extra="", colorterm="truecolor", size=(COLUMN
     tmux("new-session", "-d", "-s", session, "-x", str(size[0]), "-y", str(size[1]), *env,
          "sh", "-c", script)
     return trace, record
+
+
+def half_blocks(text):
+    return text.count("\u2580") + text.count("\u2584")
 
 
 def game_pid(tmux, target):
@@ -311,7 +319,7 @@ def run_too_small(tmux, folder, args):
     time.sleep(0.3)
     check(passes_in(trace) == held, "the game went on in a terminal too small")
     tmux("resize-window", "-t", "game", "-x", str(COLUMNS), "-y", str(ROWS))
-    wait_for(lambda: capture(tmux, "game").count("\u2580") > 500, "the game after the resize")
+    wait_for(lambda: half_blocks(capture(tmux, "game")) > 500, "the game after the resize")
     wait_for(lambda: passes_in(trace) > held, "the game to go on")
     tmux("send-keys", "-t", "game", "C-c")
     check_restored(folder, 0)
@@ -335,7 +343,7 @@ def run_two_clients(tmux, folder, args):
                  "a key of each player in the game")
         # Both see the game.
         for player in ("one", "two"):
-            check(outer("capture-pane", "-p", "-t", player).count("\u2580") > 500,
+            check(half_blocks(outer("capture-pane", "-p", "-t", player)) > 500,
                   f"player {player} does not see the game")
         outer("send-keys", "-t", "two", "C-c")
         check_restored(folder, 0)

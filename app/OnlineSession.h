@@ -28,7 +28,8 @@ struct SeatStart {
 // until the game may begin, and the host and observer that run the unchanged game in the room.
 class OnlineSession {
  public:
-  OnlineSession(const SeatRequest& seat, const std::filesystem::path& gameFolder, ProgramHost& window);
+  OnlineSession(const SeatRequest& seat, const std::filesystem::path& gameFolder,
+                ProgramHost& window);
   ~OnlineSession();
   OnlineSession(const OnlineSession&) = delete;
   OnlineSession& operator=(const OnlineSession&) = delete;

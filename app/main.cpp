@@ -20,8 +20,8 @@
 #include "game/RunGame.h"
 #include "hosts/posix/EndSignals.h"
 #include "hosts/sdl/SdlHost.h"
-#include "hosts/terminal/TerminalHost.h"
 #include "hosts/shared/LastSpeed.h"
+#include "hosts/terminal/TerminalHost.h"
 #include "input/KeyNames.h"
 #include "input/KeysConfig.h"
 #include "net/OnlineGame.h"
@@ -140,7 +140,7 @@ std::string checkOutputNames(const AppOptions& options) {
 }
 
 std::unique_ptr<ProgramHost> openDesktop(const AppOptions& options,
-                                     const std::filesystem::path& stateHere) {
+                                         const std::filesystem::path& stateHere) {
   SdlHostOptions desktop;
   desktop.console = options.consoleInWindow ? ConsolePlace::Window : ConsolePlace::Terminal;
   desktop.fullScreen = options.fullScreen;

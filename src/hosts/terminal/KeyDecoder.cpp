@@ -83,7 +83,8 @@ std::optional<std::string> tildeKey(int number) {
 // A whole control sequence: its parameter bytes (intermediates make it unknown) and its final.
 std::optional<std::string> controlSequenceKey(std::string_view parameters, bool intermediates,
                                               char final) {
-  if (intermediates || (!parameters.empty() && (parameters.front() < '0' || parameters.front() > ';'))) {
+  if (intermediates ||
+      (!parameters.empty() && (parameters.front() < '0' || parameters.front() > ';'))) {
     return std::nullopt;  // private sequences: mouse reports, answers to queries
   }
   // The first parameter; a modifier after ';' (Shift, Ctrl, Alt) does not change the key.

@@ -21,8 +21,8 @@ enum class ColourDepth { TrueColour, Sixteen };
 // Writes what a terminal must receive to go from what it shows to a new grid: only the cells
 // that changed, with a cursor move only where the next changed cell is not where the cursor
 // stands (forward on the row when that is shorter), a colour only where it differs from the one
-// in force, and a half block as the other half in swapped colours when that saves a colour. It remembers what it
-// wrote, so the bytes it gives must all reach the terminal, in order.
+// in force, and a half block as the other half in swapped colours when that saves a colour. It
+// remembers what it wrote, so the bytes it gives must all reach the terminal, in order.
 class TerminalPainter {
  public:
   explicit TerminalPainter(ColourDepth depth) : depth_(depth) {}

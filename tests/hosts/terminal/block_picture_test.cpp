@@ -1,8 +1,7 @@
-#include "hosts/terminal/BlockPicture.h"
-
 #include <gtest/gtest.h>
 
 #include "host/IndexedFrame.h"
+#include "hosts/terminal/BlockPicture.h"
 #include "screen/DefaultPalettes.h"
 
 namespace duomaze {
@@ -86,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PriorityCase{"more_pixels_of_two_figures", {{4, 3}, {6, 5}}, 6},
                     PriorityCase{"tie_of_figures_first_met", {{12, 4}, {5, 4}}, 12},
                     PriorityCase{"tie_of_figures_first_met_again", {{5, 4}, {12, 4}}, 5}),
-    [](const testing::TestParamInfo<PriorityCase>& param) { return std::string(param.param.name); });
+    [](const testing::TestParamInfo<PriorityCase>& param) {
+      return std::string(param.param.name);
+    });
 
 // Two entries of one colour are one colour: together they have the most pixels.
 TEST(BlockPicture, EntriesOfOneColourCountTogether) {

@@ -1,10 +1,9 @@
-#include "hosts/terminal/KeyDecoder.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "hosts/terminal/KeyDecoder.h"
 #include "input/KeyStrings.h"
 
 namespace duomaze {
@@ -50,31 +49,42 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"utf8_cut_waits", "x\xc3", false, {"x"}, 1},
         DecodeCase{"utf8_broken_keeps_next", "\xc3x", true, {"x"}, 2},
         // Cursor keys, normal and application mode, with modifiers.
-        DecodeCase{"cursor_normal", kEsc + "[A" + kEsc + "[B" + kEsc + "[C" + kEsc + "[D", false,
-                   {kUp, kDown, kRight, kLeft}, 12},
+        DecodeCase{"cursor_normal",
+                   kEsc + "[A" + kEsc + "[B" + kEsc + "[C" + kEsc + "[D",
+                   false,
+                   {kUp, kDown, kRight, kLeft},
+                   12},
         DecodeCase{"cursor_application", kEsc + "OA" + kEsc + "OD", false, {kUp, kLeft}, 6},
         DecodeCase{"cursor_with_ctrl", kEsc + "[1;5C", false, {kRight}, 6},
         // Home, End, PgUp, PgDn, Ins, Del in their several spellings.
-        DecodeCase{"home_end_letters", kEsc + "[H" + kEsc + "[F" + kEsc + "OH" + kEsc + "OF",
-                   false, {ext(71), ext(79), ext(71), ext(79)}, 12},
+        DecodeCase{"home_end_letters",
+                   kEsc + "[H" + kEsc + "[F" + kEsc + "OH" + kEsc + "OF",
+                   false,
+                   {ext(71), ext(79), ext(71), ext(79)},
+                   12},
         DecodeCase{"editing_keys_tilde",
-                   kEsc + "[1~" + kEsc + "[4~" + kEsc + "[7~" + kEsc + "[8~" + kEsc + "[5~" +
-                       kEsc + "[6~" + kEsc + "[2~" + kEsc + "[3~",
-                   false, {ext(71), ext(79), ext(71), ext(79), ext(73), ext(81), ext(82), ext(83)},
+                   kEsc + "[1~" + kEsc + "[4~" + kEsc + "[7~" + kEsc + "[8~" + kEsc + "[5~" + kEsc +
+                       "[6~" + kEsc + "[2~" + kEsc + "[3~",
+                   false,
+                   {ext(71), ext(79), ext(71), ext(79), ext(73), ext(81), ext(82), ext(83)},
                    32},
         // Function keys: xterm, VT220, the Linux console.
         DecodeCase{"f1_to_f4_ss3", kEsc + "OP" + kEsc + "OS", false, {ext(59), ext(62)}, 6},
         DecodeCase{"f1_with_shift", kEsc + "[1;2P", false, {ext(59)}, 6},
         DecodeCase{"f5_to_f12_tilde",
                    kEsc + "[15~" + kEsc + "[17~" + kEsc + "[21~" + kEsc + "[23~" + kEsc + "[24~",
-                   false, {ext(63), ext(64), ext(68), ext(133), ext(134)}, 25},
+                   false,
+                   {ext(63), ext(64), ext(68), ext(133), ext(134)},
+                   25},
         DecodeCase{"f1_vt220", kEsc + "[11~", false, {ext(59)}, 5},
-        DecodeCase{"f1_f5_linux_console", kEsc + "[[A" + kEsc + "[[E", false, {ext(59), ext(63)},
-                   8},
+        DecodeCase{
+            "f1_f5_linux_console", kEsc + "[[A" + kEsc + "[[E", false, {ext(59), ext(63)}, 8},
         // The keypad in application mode: digits, Enter, operators.
-        DecodeCase{"keypad_application", kEsc + "Op" + kEsc + "Ox" + kEsc + "Oy" + kEsc + "OM" +
-                                             kEsc + "Ok",
-                   false, {"0", "8", "9", "\r", "+"}, 15},
+        DecodeCase{"keypad_application",
+                   kEsc + "Op" + kEsc + "Ox" + kEsc + "Oy" + kEsc + "OM" + kEsc + "Ok",
+                   false,
+                   {"0", "8", "9", "\r", "+"},
+                   15},
         // Escape alone: only once nothing followed it in time.
         DecodeCase{"lone_escape_waits", kEsc, false, {}, 0},
         DecodeCase{"lone_escape_settled", kEsc, true, {"\x1b"}, 1},
@@ -98,8 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A terminal's bytes come in pieces of any length: decoded piece by piece, waiting on what may
 // go on, they give the keys they give at once.
 TEST(KeyDecoder, PiecesGiveTheKeysOfTheWhole) {
-  const std::string whole = "q" + kEsc + "[1;5A" + kEsc + "OP" + "\xc3\xa4" + kEsc + "[[B" +
-                            kEsc + "[24~" + kEsc + "Ox" + kEsc + "[99~" + "c" + kEsc;
+  const std::string whole = "q" + kEsc + "[1;5A" + kEsc + "OP" + "\xc3\xa4" + kEsc + "[[B" + kEsc +
+                            "[24~" + kEsc + "Ox" + kEsc + "[99~" + "c" + kEsc;
   const std::vector<std::string> expected = decodeKeys(whole, true).keys;
   ASSERT_EQ(expected.size(), 9U);
   for (std::size_t split = 0; split <= whole.size(); ++split) {

@@ -1,5 +1,3 @@
-#include "hosts/terminal/TerminalLayout.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "hosts/terminal/BlockPicture.h"
 #include "hosts/terminal/FrameText.h"
+#include "hosts/terminal/TerminalLayout.h"
 #include "screen/DefaultPalettes.h"
 #include "textmode/Font.h"
 
@@ -17,7 +16,7 @@ IndexedFrame playingScreen() {
   IndexedFrame frame;
   frame.width = 640;
   frame.height = 480;
-  frame.pixels.assign(640U * 480U, kFloorColour);
+  frame.pixels.assign(std::size_t{640} * 480, kFloorColour);
   frame.palette = defaultPalette16();
   return frame;
 }
@@ -97,7 +96,7 @@ TEST(TerminalLayout, ClosingPictureInTheMiddle) {
   IndexedFrame frame;
   frame.width = 320;
   frame.height = 200;
-  frame.pixels.assign(320U * 200U, 1);
+  frame.pixels.assign(std::size_t{320} * 200, 1);
   frame.palette = defaultVgaPalette256();
   const CellGrid grid = layoutFrame(frame);
   // 80 x 25 characters in 91 x 36: from column 5 and row 5.

@@ -1,8 +1,8 @@
-#include "hosts/terminal/TerminalPainter.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "hosts/terminal/TerminalPainter.h"
 
 namespace duomaze {
 namespace {
@@ -29,9 +29,9 @@ TEST(TerminalPainter, FirstPaintClearsAndWritesEveryCell) {
   const std::string out = paint(painter, blankGrid());
   EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0U);
   // Every row begins with a cursor move and holds its ten blanks; the paper is set once.
-  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[1;1H\x1b[48;2;0;0;0m" + std::string(10, ' ') +
-                     "\x1b[2;1H" + std::string(10, ' ') + "\x1b[3;1H" + std::string(10, ' ') +
-                     "\x1b[4;1H" + std::string(10, ' '));
+  EXPECT_EQ(out, "\x1b[0m\x1b[2J\x1b[1;1H\x1b[48;2;0;0;0m" + std::string(10, ' ') + "\x1b[2;1H" +
+                     std::string(10, ' ') + "\x1b[3;1H" + std::string(10, ' ') + "\x1b[4;1H" +
+                     std::string(10, ' '));
 }
 
 TEST(TerminalPainter, WritesOnlyWhatChanged) {
@@ -85,8 +85,7 @@ TEST(TerminalPainter, SixteenColoursUseTheClassicCodes) {
   CellGrid grid(2, 1);
   grid.at(0, 0) = {kUpperHalfBlock, 0xAAAAAA, 0x555555};  // the floor over the wall
   grid.at(1, 0) = {kUpperHalfBlock, 0xFFFF55, 0x0000AA};
-  EXPECT_EQ(paint(painter, grid),
-            "\x1b[0m\x1b[2J\x1b[1;1H\x1b[37;100m\u2580\x1b[93;44m\u2580");
+  EXPECT_EQ(paint(painter, grid), "\x1b[0m\x1b[2J\x1b[1;1H\x1b[37;100m\u2580\x1b[93;44m\u2580");
 }
 
 TEST(TerminalPainter, NearestClassicColour) {

@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
       const auto index = static_cast<std::uint8_t>(next++);
       indexOf[colour] = index;
       // Any 6-bit value whose 8-bit form is the colour's: the rule is exact in both directions.
-      const auto six = [](std::uint32_t c) { return static_cast<std::uint8_t>((c * 63 + 127) / 255); };
+      const auto six = [](std::uint32_t c) {
+        return static_cast<std::uint8_t>((c * 63 + 127) / 255);
+      };
       frame.palette[index] = {six((colour >> 16U) & 0xFFU), six((colour >> 8U) & 0xFFU),
                               six(colour & 0xFFU)};
     }
@@ -52,8 +54,8 @@ int main(int argc, char** argv) {
         (std::uint32_t{componentTo8Bit(entry.green)} << 8U) | componentTo8Bit(entry.blue));
   }
   for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
-    const std::uint32_t colour = (std::uint32_t{rgb[3 * i]} << 16U) |
-                                 (std::uint32_t{rgb[3 * i + 1]} << 8U) | rgb[3 * i + 2];
+    const std::uint32_t colour =
+        (std::uint32_t{rgb[3 * i]} << 16U) | (std::uint32_t{rgb[3 * i + 1]} << 8U) | rgb[3 * i + 2];
     add(colour);
     frame.pixels[i] = indexOf.at(colour);
   }

@@ -22,24 +22,64 @@ int rankOf(std::uint8_t colour, bool figuresFirst) {
 
 }  // namespace
 
-BlockGrid blockGridFor(int width, int height) {
+namespace {
+
+// Edges every `size` pixels from `origin`, as many blocks as fit in `extent`.
+std::vector<int> evenEdges(int origin, int size, int extent) {
+  std::vector<int> edges;
+  for (int edge = origin; edge <= extent; edge += size) {
+    edges.push_back(edge);
+  }
+  return edges;
+}
+
+// Each maze cell in two blocks: 11 pixels and 10.
+std::vector<int> cellHalves(int cells) {
+  constexpr int kOrigin = 10;
+  constexpr int kPitch = 21;
+  constexpr int kFirstHalf = 11;
+  std::vector<int> edges;
+  for (int cell = 0; cell < cells; ++cell) {
+    edges.push_back(kOrigin + kPitch * cell);
+    edges.push_back(kOrigin + kPitch * cell + kFirstHalf);
+  }
+  edges.push_back(kOrigin + kPitch * cells);
+  return edges;
+}
+
+}  // namespace
+
+BlockGrid blockGridFor(int width, int height, LayoutSize size) {
+  const bool compact = size == LayoutSize::Compact;
   if (width == kPlayingWidth && height == kPlayingHeight) {
+    if (compact) {
+      constexpr int kCellsAcross = 30;
+      constexpr int kCellsDown = 22;
+      return {cellHalves(kCellsAcross), cellHalves(kCellsDown), true};
+    }
     constexpr int kBlock = 7;
     constexpr int kOrigin = 3;
-    return {kOrigin, kOrigin, kBlock, (width - kOrigin) / kBlock, (height - kOrigin) / kBlock,
-            true};
+    return {evenEdges(kOrigin, kBlock, width), evenEdges(kOrigin, kBlock, height), true};
   }
   if (width == kPictureWidth && height == kPictureHeight) {
     constexpr int kBlock = 4;
-    return {0, 0, kBlock, width / kBlock, height / kBlock, false};
+    if (compact) {
+      constexpr int kHalfRows = 48;
+      std::vector<int> rows;
+      for (int row = 0; row <= kHalfRows; ++row) {
+        rows.push_back((row * height + kHalfRows / 2) / kHalfRows);
+      }
+      return {evenEdges(0, kBlock, width), rows, false};
+    }
+    return {evenEdges(0, kBlock, width), evenEdges(0, kBlock, height), false};
   }
   constexpr int kBlock = 8;
-  return {0, 0, kBlock, width / kBlock, height / kBlock, false};
+  return {evenEdges(0, kBlock, width), evenEdges(0, kBlock, height), false};
 }
 
 std::vector<std::uint8_t> blockColours(const IndexedFrame& frame, const BlockGrid& grid) {
-  std::vector<std::uint8_t> colours(static_cast<std::size_t>(grid.columns) *
-                                    static_cast<std::size_t>(grid.rows));
+  std::vector<std::uint8_t> colours(static_cast<std::size_t>(grid.columns()) *
+                                    static_cast<std::size_t>(grid.rows()));
   // The counts of the colours one block holds, and which colours those are: a block holds few.
   std::array<int, 256> counts{};
   std::vector<std::uint8_t> seen;
@@ -54,12 +94,14 @@ std::vector<std::uint8_t> blockColours(const IndexedFrame& frame, const BlockGri
       }
     }
   }
-  for (int row = 0; row < grid.rows; ++row) {
-    for (int column = 0; column < grid.columns; ++column) {
-      const int left = grid.originX + column * grid.blockSize;
-      const int top = grid.originY + row * grid.blockSize;
-      for (int y = top; y < top + grid.blockSize; ++y) {
-        for (int x = left; x < left + grid.blockSize; ++x) {
+  for (int row = 0; row < grid.rows(); ++row) {
+    const int top = grid.rowEdges[static_cast<std::size_t>(row)];
+    const int bottom = grid.rowEdges[static_cast<std::size_t>(row) + 1];
+    for (int column = 0; column < grid.columns(); ++column) {
+      const int left = grid.columnEdges[static_cast<std::size_t>(column)];
+      const int right = grid.columnEdges[static_cast<std::size_t>(column) + 1];
+      for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
           if (frame.contains(x, y)) {
             const std::uint8_t colour = same[frame.at(x, y)];
             if (counts[colour]++ == 0) {
@@ -82,7 +124,7 @@ std::vector<std::uint8_t> blockColours(const IndexedFrame& frame, const BlockGri
         counts[colour] = 0;
       }
       seen.clear();
-      colours[static_cast<std::size_t>(row) * static_cast<std::size_t>(grid.columns) +
+      colours[static_cast<std::size_t>(row) * static_cast<std::size_t>(grid.columns()) +
               static_cast<std::size_t>(column)] = best;
     }
   }

@@ -7,25 +7,29 @@
 
 namespace duomaze {
 
-// How a frame is cut into square blocks, each shown as one half of a character cell.
+// How a frame is cut into blocks, each shown as one half of a character cell: where each
+// column of blocks begins, and after the last where the last one ends, in pixels; the same for
+// the rows (two to a character row).
 struct BlockGrid {
-  // The frame's pixel where the first block begins.
-  int originX = 0;
-  int originY = 0;
-  int blockSize = 1;
-  // Blocks across, and down (two to a character row).
-  int columns = 0;
-  int rows = 0;
+  std::vector<int> columnEdges;
+  std::vector<int> rowEdges;
   // The colours of figures and exits win over floor and wall (the playing screen).
   bool figuresFirst = false;
-  friend bool operator==(const BlockGrid&, const BlockGrid&) = default;
+
+  [[nodiscard]] int columns() const { return static_cast<int>(columnEdges.size()) - 1; }
+  [[nodiscard]] int rows() const { return static_cast<int>(rowEdges.size()) - 1; }
 };
 
-// The playing screen, 640x480: 7-pixel blocks from (3, 3), so that each 21-pixel maze cell,
-// which begins at 21n + 10, is exactly 3x3 blocks: 91 x 68 blocks, 91 x 34 characters. The
-// three pixels left and above and the last row hold no maze. The closing picture, 320x200:
-// 4-pixel blocks, 80 x 50 (80 x 25 characters). Any other size: 8-pixel blocks from (0, 0).
-[[nodiscard]] BlockGrid blockGridFor(int width, int height);
+// The two sizes a terminal shows the game at: 91 x 36 characters, or 80 x 24.
+enum class LayoutSize { Full, Compact };
+
+// The playing screen, 640x480. Full: 7-pixel blocks from (3, 3), so that each 21-pixel maze
+// cell, which begins at 21n + 10, is exactly 3x3 blocks: 91 x 68 blocks, 91 x 34 characters;
+// the three pixels left and above and the last row hold no maze. Compact: each maze cell 2x2
+// blocks (11 pixels and then 10, across and down), the 30 x 22 whole cells from (10, 10): 60 x
+// 22 characters. The closing picture, 320x200: 4-pixel blocks, 80 x 50 (80 x 25 characters);
+// compact, rows of 4 or 5 pixels, 80 x 48. Any other size: 8-pixel blocks from (0, 0).
+[[nodiscard]] BlockGrid blockGridFor(int width, int height, LayoutSize size = LayoutSize::Full);
 
 // The floor and wall colours of the playing screen: they show in a block only when nothing
 // else is in it.

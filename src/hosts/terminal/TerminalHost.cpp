@@ -67,6 +67,8 @@ class TerminalHost final : public ProgramHost {
   void readKeys(KeySink* keys, bool* anyKey);
   void readSize();
   [[nodiscard]] bool framePending() const;
+  // The game has the terminal, and not even the compact layout fits in it.
+  [[nodiscard]] bool tooSmall() const { return raw_ && !layoutSizeFor(columns_, rows_); }
   void present(bool now);
   // Sleeps until the deadline, or until the terminal has something for tick.
   void waitUntil(PacingClock::time_point deadline);
@@ -225,13 +227,13 @@ void TerminalHost::present(bool now) {
     return;
   }
   std::string bytes;
-  if (columns_ < kLayoutColumns || rows_ < kLayoutRows) {
-    const std::string line = "duomaze needs " + std::to_string(kLayoutColumns) + " x " +
-                             std::to_string(kLayoutRows) + " characters, has " +
+  if (const std::optional<LayoutSize> size = layoutSizeFor(columns_, rows_)) {
+    painter_.paint(layoutFrame(*frame_, *size), bytes);
+  } else {
+    const std::string line = "duomaze needs " + std::to_string(kCompactColumns) + " x " +
+                             std::to_string(kCompactRows) + " characters, has " +
                              std::to_string(columns_) + " x " + std::to_string(rows_);
     painter_.paint(layoutMessage(columns_, rows_, line), bytes);
-  } else {
-    painter_.paint(layoutFrame(*frame_), bytes);
   }
   output_.send(bytes);
   shownFrame_ = frame_;
@@ -274,13 +276,12 @@ void TerminalHost::drain(PacingClock::duration atMost) {
 void TerminalHost::spendDelaySteps(std::uint64_t steps, KeySink& keys) {
   PacingClock::time_point deadline = delays_.deadlineFor(PacingClock::now(), delayDuration(steps));
   tick(&keys, nullptr);
-  for (PacingClock::time_point now = PacingClock::now();
-       now < deadline || (raw_ && (columns_ < kLayoutColumns || rows_ < kLayoutRows));
+  for (PacingClock::time_point now = PacingClock::now(); now < deadline || tooSmall();
        now = PacingClock::now()) {
-    const bool tooSmall = raw_ && (columns_ < kLayoutColumns || rows_ < kLayoutRows);
+    const bool holding = tooSmall();
     // A terminal too small holds the game between two passes until it is large enough.
-    waitUntil(tooSmall ? now + kFrameInterval : deadline);
-    if (tooSmall) {
+    waitUntil(holding ? now + kFrameInterval : deadline);
+    if (holding) {
       deadline += PacingClock::now() - now;
     }
     tick(&keys, nullptr);

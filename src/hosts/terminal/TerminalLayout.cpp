@@ -19,17 +19,16 @@ constexpr std::uint32_t kMessageInk = 0xAAAAAA;
 
 // The half blocks of the picture into the grid, from the given cell on.
 void placeBlocks(const IndexedFrame& frame, const std::array<std::uint32_t, 256>& rgb,
-                 CellGrid& grid, int left, int top) {
-  const BlockGrid blocks = blockGridFor(frame.width, frame.height);
+                 const BlockGrid& blocks, CellGrid& grid, int left, int top) {
   const std::vector<std::uint8_t> colours = blockColours(frame, blocks);
   const auto colourAt = [&](int column, int row) {
-    return rgb[colours[static_cast<std::size_t>(row) * static_cast<std::size_t>(blocks.columns) +
+    return rgb[colours[static_cast<std::size_t>(row) * static_cast<std::size_t>(blocks.columns()) +
                        static_cast<std::size_t>(column)]];
   };
-  for (int row = 0; row < blocks.rows && row / 2 + top < grid.rows; row += 2) {
-    for (int column = 0; column < blocks.columns && column + left < grid.columns; ++column) {
+  for (int row = 0; row < blocks.rows() && row / 2 + top < grid.rows; row += 2) {
+    for (int column = 0; column < blocks.columns() && column + left < grid.columns; ++column) {
       const std::uint32_t upper = colourAt(column, row);
-      const std::uint32_t lower = row + 1 < blocks.rows ? colourAt(column, row + 1) : 0;
+      const std::uint32_t lower = row + 1 < blocks.rows() ? colourAt(column, row + 1) : 0;
       grid.at(column + left, row / 2 + top) = halfBlockCell(upper, lower);
     }
   }
@@ -44,8 +43,20 @@ TerminalCell halfBlockCell(std::uint32_t upper, std::uint32_t lower) {
   return {kUpperHalfBlock, upper, lower};
 }
 
-CellGrid layoutFrame(const IndexedFrame& frame) {
-  CellGrid grid(kLayoutColumns, kLayoutRows);
+std::optional<LayoutSize> layoutSizeFor(int columns, int rows) {
+  if (columns >= kLayoutColumns && rows >= kLayoutRows) {
+    return LayoutSize::Full;
+  }
+  if (columns >= kCompactColumns && rows >= kCompactRows) {
+    return LayoutSize::Compact;
+  }
+  return std::nullopt;
+}
+
+CellGrid layoutFrame(const IndexedFrame& frame, LayoutSize size) {
+  const bool compact = size == LayoutSize::Compact;
+  CellGrid grid(compact ? kCompactColumns : kLayoutColumns, compact ? kCompactRows : kLayoutRows);
+  const BlockGrid blocks = blockGridFor(frame.width, frame.height, size);
   const std::array<std::uint32_t, 256> rgb = paletteToRgb(frame.palette);
   if (frame.width == kPlayingWidth && frame.height == kPlayingHeight) {
     for (int line = 0; line < kTextLines; ++line) {
@@ -59,13 +70,13 @@ CellGrid layoutFrame(const IndexedFrame& frame) {
         grid.at(column, line) = cell;
       }
     }
-    placeBlocks(frame, rgb, grid, 0, kTextLines);
+    placeBlocks(frame, rgb, blocks, grid, std::max(0, (grid.columns - blocks.columns()) / 2),
+                kTextLines);
     return grid;
   }
-  const BlockGrid blocks = blockGridFor(frame.width, frame.height);
-  const int left = std::max(0, (kLayoutColumns - blocks.columns) / 2);
-  const int top = std::max(0, (kLayoutRows - (blocks.rows + 1) / 2) / 2);
-  placeBlocks(frame, rgb, grid, left, top);
+  const int left = std::max(0, (grid.columns - blocks.columns()) / 2);
+  const int top = std::max(0, (grid.rows - (blocks.rows() + 1) / 2) / 2);
+  placeBlocks(frame, rgb, blocks, grid, left, top);
   return grid;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "host/IndexedFrame.h"
 #include "hosts/terminal/BlockPicture.h"
 #include "screen/DefaultPalettes.h"
@@ -27,13 +29,45 @@ void fill(IndexedFrame& frame, int left, int top, int width, int height, std::ui
 
 std::uint8_t blockAt(const std::vector<std::uint8_t>& colours, const BlockGrid& grid, int column,
                      int row) {
-  return colours[static_cast<std::size_t>(row) * static_cast<std::size_t>(grid.columns) +
+  return colours[static_cast<std::size_t>(row) * static_cast<std::size_t>(grid.columns()) +
                  static_cast<std::size_t>(column)];
 }
 
+struct GridCase {
+  int width;
+  int height;
+  LayoutSize size;
+  int columns;
+  int rows;
+  // The first and last edges across and down.
+  std::array<int, 4> bounds;
+  bool figuresFirst;
+};
+
 TEST(BlockPicture, GridsOfThePlayingScreenAndTheClosingPicture) {
-  EXPECT_EQ(blockGridFor(640, 480), (BlockGrid{3, 3, 7, 91, 68, true}));
-  EXPECT_EQ(blockGridFor(320, 200), (BlockGrid{0, 0, 4, 80, 50, false}));
+  const GridCase cases[] = {
+      {640, 480, LayoutSize::Full, 91, 68, {3, 640, 3, 479}, true},
+      {640, 480, LayoutSize::Compact, 60, 44, {10, 640, 10, 472}, true},
+      {320, 200, LayoutSize::Full, 80, 50, {0, 320, 0, 200}, false},
+      {320, 200, LayoutSize::Compact, 80, 48, {0, 320, 0, 200}, false},
+  };
+  for (const GridCase& c : cases) {
+    const BlockGrid grid = blockGridFor(c.width, c.height, c.size);
+    SCOPED_TRACE(testing::Message()
+                 << c.width << "x" << c.height << " compact " << (c.size == LayoutSize::Compact));
+    EXPECT_EQ(grid.columns(), c.columns);
+    EXPECT_EQ(grid.rows(), c.rows);
+    EXPECT_EQ((std::array<int, 4>{grid.columnEdges.front(), grid.columnEdges.back(),
+                                  grid.rowEdges.front(), grid.rowEdges.back()}),
+              c.bounds);
+    EXPECT_EQ(grid.figuresFirst, c.figuresFirst);
+  }
+  // The compact picture's rows are 4 or 5 pixels.
+  const BlockGrid compact = blockGridFor(320, 200, LayoutSize::Compact);
+  for (std::size_t row = 0; row + 1 < compact.rowEdges.size(); ++row) {
+    const int height = compact.rowEdges[row + 1] - compact.rowEdges[row];
+    EXPECT_TRUE(height == 4 || height == 5) << row;
+  }
 }
 
 // A maze cell is the 21-pixel box from 21n + 10: exactly the blocks 3n + 1 to 3n + 3, in both
@@ -44,10 +78,27 @@ TEST(BlockPicture, EachMazeCellIsThreeByThreeBlocks) {
     IndexedFrame frame = frameOf(640, 480, kFloorColour);
     fill(frame, 21 * cell + 10, 21 * cell + 10, 21, 21, kWallColour);
     const std::vector<std::uint8_t> colours = blockColours(frame, grid);
-    for (int row = 0; row < grid.rows; ++row) {
-      for (int column = 0; column < grid.columns; ++column) {
+    for (int row = 0; row < grid.rows(); ++row) {
+      for (int column = 0; column < grid.columns(); ++column) {
         const bool inCell = column >= 3 * cell + 1 && column <= 3 * cell + 3 &&
                             row >= 3 * cell + 1 && row <= 3 * cell + 3;
+        ASSERT_EQ(blockAt(colours, grid, column, row), inCell ? kWallColour : kFloorColour)
+            << "cell " << cell << ", block " << column << "," << row;
+      }
+    }
+  }
+}
+
+// Compact, a maze cell is exactly the blocks 2n and 2n + 1.
+TEST(BlockPicture, CompactEachMazeCellIsTwoByTwoBlocks) {
+  const BlockGrid grid = blockGridFor(640, 480, LayoutSize::Compact);
+  for (const int cell : {0, 11, 21}) {
+    IndexedFrame frame = frameOf(640, 480, kFloorColour);
+    fill(frame, 21 * cell + 10, 21 * cell + 10, 21, 21, kWallColour);
+    const std::vector<std::uint8_t> colours = blockColours(frame, grid);
+    for (int row = 0; row < grid.rows(); ++row) {
+      for (int column = 0; column < grid.columns(); ++column) {
+        const bool inCell = column / 2 == cell && row / 2 == cell;
         ASSERT_EQ(blockAt(colours, grid, column, row), inCell ? kWallColour : kFloorColour)
             << "cell " << cell << ", block " << column << "," << row;
       }

@@ -92,6 +92,43 @@ TEST(TerminalLayout, PictureBelowTheTextInHalfBlocks) {
   EXPECT_EQ(grid.at(4, 4), (TerminalCell{U' ', kGrey, kGrey}));
 }
 
+TEST(TerminalLayout, CompactTwoCharactersACell) {
+  IndexedFrame frame = playingScreen();
+  drawText(frame, 0, 0, "Player 1 health:  0 ", 14, 0);
+  for (int y = 73; y < 94; ++y) {
+    for (int x = 115; x < 136; ++x) {
+      frame.at(x, y) = 6;  // the maze cell (5, 3)
+    }
+  }
+  const CellGrid grid = layoutFrame(frame, LayoutSize::Compact);
+  ASSERT_EQ(grid.columns, 80);
+  ASSERT_EQ(grid.rows, 24);
+  EXPECT_EQ(rowText(grid, 0, 0, 20), "Player 1 health:  0 ");
+  // 60 columns of picture from column 10, 22 rows under the text: the cell (5, 3) is the
+  // characters 20 and 21 of row 5.
+  constexpr std::uint32_t kBrown = 0xAA5500;
+  constexpr std::uint32_t kGrey = 0xAAAAAA;
+  EXPECT_EQ(grid.at(19, 5), (TerminalCell{U' ', kGrey, kGrey}));
+  EXPECT_EQ(grid.at(20, 5), (TerminalCell{U' ', kBrown, kBrown}));
+  EXPECT_EQ(grid.at(21, 5), (TerminalCell{U' ', kBrown, kBrown}));
+  EXPECT_EQ(grid.at(22, 5), (TerminalCell{U' ', kGrey, kGrey}));
+  EXPECT_EQ(grid.at(20, 4), (TerminalCell{U' ', kGrey, kGrey}));
+  EXPECT_EQ(grid.at(20, 6), (TerminalCell{U' ', kGrey, kGrey}));
+  EXPECT_EQ(grid.at(9, 5), (TerminalCell{}));
+  EXPECT_EQ(grid.at(69, 23), (TerminalCell{U' ', kGrey, kGrey}));
+  EXPECT_EQ(grid.at(70, 23), (TerminalCell{}));
+}
+
+TEST(TerminalLayout, SizeForTheTerminal) {
+  EXPECT_EQ(layoutSizeFor(91, 36), LayoutSize::Full);
+  EXPECT_EQ(layoutSizeFor(200, 60), LayoutSize::Full);
+  EXPECT_EQ(layoutSizeFor(90, 36), LayoutSize::Compact);
+  EXPECT_EQ(layoutSizeFor(91, 35), LayoutSize::Compact);
+  EXPECT_EQ(layoutSizeFor(80, 24), LayoutSize::Compact);
+  EXPECT_EQ(layoutSizeFor(79, 40), std::nullopt);
+  EXPECT_EQ(layoutSizeFor(100, 23), std::nullopt);
+}
+
 TEST(TerminalLayout, ClosingPictureInTheMiddle) {
   IndexedFrame frame;
   frame.width = 320;

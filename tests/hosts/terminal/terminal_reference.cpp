@@ -1,12 +1,14 @@
 // What the terminal shows of a screenshot of duomaze-replay: the PNG read back into palette
 // indexes (the playing screen's sixteen colours first, so that floor and wall keep theirs) and
 // laid out by the terminal host's own rule. One line a character row; each cell as
-// GLYPH:INK:PAPER in hexadecimal. For the tmux tests, which compare it with a captured pane.
+// GLYPH:INK:PAPER in hexadecimal. With --compact, the layout of an 80 x 24 terminal. For the tmux
+// tests, which compare it with a captured pane.
 #include <png.h>
 
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "hosts/terminal/TerminalLayout.h"
@@ -14,8 +16,9 @@
 
 int main(int argc, char** argv) {
   using namespace duomaze;
-  if (argc != 2) {
-    std::cerr << "usage: terminal_reference FILE.png\n";
+  const bool compact = argc == 3 && std::string_view(argv[2]) == "--compact";
+  if (argc != 2 && !compact) {
+    std::cerr << "usage: terminal_reference FILE.png [--compact]\n";
     return 2;
   }
   png_image image{};
@@ -59,7 +62,7 @@ int main(int argc, char** argv) {
     add(colour);
     frame.pixels[i] = indexOf.at(colour);
   }
-  const CellGrid grid = layoutFrame(frame);
+  const CellGrid grid = layoutFrame(frame, compact ? LayoutSize::Compact : LayoutSize::Full);
   for (int row = 0; row < grid.rows; ++row) {
     for (int column = 0; column < grid.columns; ++column) {
       const TerminalCell& cell = grid.at(column, row);

@@ -4,6 +4,7 @@
 golden           a game with keys; the pane at one pass, captured with its colours, against
                  duomaze-replay's screenshot of that pass (the recorded keys) laid out by the
                  terminal host's own rule (terminal_reference); the closing picture likewise
+compact          the same in an 80 x 24 pane, two characters a maze cell
 sixteen-colours  without COLORTERM the pane holds only the classic sixteen colours
 give-up, ctrl-c, sigterm, sighup, closed
                  each way out: the exit status, and the terminal's settings (stty -g) as before
@@ -151,8 +152,8 @@ def capture(tmux, target):
     return tmux("capture-pane", "-e", "-p", "-N", "-t", target)
 
 
-def reference(args, png):
-    text = subprocess.run([args.reference, png], capture_output=True, text=True, check=True,
+def reference(args, png, compact=False):
+    text = subprocess.run([args.reference, png] + (["--compact"] if compact else []), capture_output=True, text=True, check=True,
                           timeout=30).stdout
     grid = []
     for line in text.splitlines():
@@ -164,7 +165,7 @@ def reference(args, png):
     return grid
 
 
-def compare(pane, expected, what):
+def compare(pane, expected, what, rows):
     """Cell by cell: the character, its paper, and its ink where a character shows it."""
     wrong = []
     for row, (got_row, want_row) in enumerate(zip(pane, expected)):
@@ -175,7 +176,7 @@ def compare(pane, expected, what):
             if not (glyph_ok and paper_ok and ink_ok):
                 wrong.append(f"({column},{row}) got {got[0]:X}:{got[1]}:{got[2]} "
                              f"want {want[0]:X}:{want[1]:06X}:{want[2]:06X}")
-    check(len(expected) == ROWS, f"{what}: the reference has {len(expected)} rows")
+    check(len(expected) == rows, f"{what}: the reference has {len(expected)} rows")
     check(not wrong, f"{what}: {len(wrong)} cells differ, first: " + "; ".join(wrong[:5]))
 
 
@@ -222,9 +223,10 @@ def check_restored(folder, status):
     check(before and before == after, f"terminal settings before {before!r}, after {after!r}")
 
 
-def run_golden(tmux, folder, args):
+def run_golden(tmux, folder, args, compact=False):
+    columns, rows = (80, 24) if compact else (COLUMNS, ROWS)
     # 0.3 s a pass: time enough to capture a pass between two trace lines.
-    trace, record = start_game(tmux, folder, args, "--speed 3000000")
+    trace, record = start_game(tmux, folder, args, "--speed 3000000", size=(columns, rows))
     wait_for(lambda: playing(trace), "the first level")
     for key in ["Right", "d", "Down", "s", "KP_4"]:
         tmux("send-keys", "-t", "game", key)
@@ -250,8 +252,10 @@ def run_golden(tmux, folder, args):
     subprocess.run([args.replay, "--dir", args.levels, "--keys", record,
                     "--shot", f"{target_pass}={shot}", "--final-shot", final],
                    check=True, capture_output=True, timeout=30)
-    compare(parse_capture(pane, COLUMNS, ROWS), reference(args, shot), f"pass {target_pass}")
-    compare(parse_capture(closing, COLUMNS, ROWS), reference(args, final), "the closing picture")
+    compare(parse_capture(pane, columns, rows), reference(args, shot, compact), f"pass {target_pass}",
+            rows)
+    compare(parse_capture(closing, columns, rows), reference(args, final, compact),
+            "the closing picture", rows)
 
 
 def run_sixteen_colours(tmux, folder, args):
@@ -312,7 +316,7 @@ def run_closed(tmux, folder, args):
 def run_too_small(tmux, folder, args):
     trace, _ = start_game(tmux, folder, args, "--speed 100000", size=(60, 20))
     wait_for(lambda: playing(trace), "the first level")
-    wait_for(lambda: "duomaze needs 91 x 36 characters, has 60 x 20"
+    wait_for(lambda: "duomaze needs 80 x 24 characters, has 60 x 20"
              in tmux("capture-pane", "-p", "-t", "game"), "the line about the size")
     # The game waits meanwhile.
     held = passes_in(trace)
@@ -364,6 +368,7 @@ def main():
         return 77
     checks = {
         "golden": run_golden,
+        "compact": lambda t, f, a: run_golden(t, f, a, compact=True),
         "sixteen-colours": run_sixteen_colours,
         "give-up": run_give_up,
         "ctrl-c": run_ctrl_c,

@@ -6,6 +6,7 @@ golden           a game with keys; the pane at one pass, captured with its colou
                  terminal host's own rule (terminal_reference); the closing picture likewise
 compact          the same in an 80 x 24 pane, two characters a maze cell
 sixteen-colours  without COLORTERM the pane holds only the classic sixteen colours
+no-display       without --terminal, no display and a terminal: the game plays in it
 give-up, ctrl-c, sigterm, sighup, closed
                  each way out: the exit status, and the terminal's settings (stty -g) as before
 too-small        a small pane shows one line with the size needed; grown, the game shows
@@ -181,16 +182,16 @@ def compare(pane, expected, what, rows):
 
 
 def start_game(tmux, folder, args, extra="", colorterm="truecolor", size=(COLUMNS, ROWS),
-               session="game", before="", after=""):
+               session="game", before="", after="", option="--terminal"):
     """duomaze --terminal in a new session; a shell around it notes the terminal's settings
     before and after, and the exit status."""
     trace = os.path.join(folder, "trace.jsonl")
     record = os.path.join(folder, "keys.txt")
-    app = (f"{args.app} --terminal --dir {args.levels} --trace {trace} --record {record} "
+    app = (f"{args.app} {option} --dir {args.levels} --trace {trace} --record {record} "
            f"{extra}")
     script = (f"{before}stty -g > {folder}/before; {app}; echo $? > {folder}/status; "
               f"stty -g > {folder}/after; {after}sleep 60")
-    env = ["-e", f"COLORTERM={colorterm}"] if colorterm else ["-e", "COLORTERM="]
+    env = ["-e", f"COLORTERM={colorterm or ''}", "-e", "DISPLAY=", "-e", "WAYLAND_DISPLAY="]
     tmux("new-session", "-d", "-s", session, "-x", str(size[0]), "-y", str(size[1]), *env,
          "sh", "-c", script)
     return trace, record
@@ -285,6 +286,15 @@ def run_give_up(tmux, folder, args):
     check_restored(folder, 0)
 
 
+def run_no_display(tmux, folder, args):
+    # Without --terminal: no display, a terminal on standard input and output.
+    trace, _ = start_game(tmux, folder, args, "--speed 100000", option="")
+    wait_for(lambda: playing(trace), "the first level")
+    wait_for(lambda: half_blocks(capture(tmux, "game")) > 500, "the game in the terminal")
+    tmux("send-keys", "-t", "game", "C-c")
+    check_restored(folder, 0)
+
+
 def run_ctrl_c(tmux, folder, args):
     trace, _ = start_game(tmux, folder, args, "--speed 100000")
     wait_for(lambda: playing(trace), "the first level")
@@ -371,6 +381,7 @@ def main():
         "compact": lambda t, f, a: run_golden(t, f, a, compact=True),
         "sixteen-colours": run_sixteen_colours,
         "give-up": run_give_up,
+        "no-display": run_no_display,
         "ctrl-c": run_ctrl_c,
         "sigterm": lambda t, f, a: run_signal(t, f, a, signal.SIGTERM, 128 + signal.SIGTERM),
         "sighup": lambda t, f, a: run_signal(t, f, a, signal.SIGHUP, 0),

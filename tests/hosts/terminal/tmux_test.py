@@ -25,9 +25,6 @@ import time
 
 COLUMNS, ROWS = 91, 36
 SGR = re.compile(r"\x1b\[([0-9;:]*)m")
-# The classic colours as the terminal host writes them in 16-colour mode.
-CLASSIC = [0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
-           0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF]
 
 
 class Failure(Exception):

@@ -35,6 +35,11 @@ void appendUtf8(char32_t c, std::string& out) {
   }
 }
 
+// Whether two cells look alike: a blank shows no ink.
+bool looksAlike(const TerminalCell& a, const TerminalCell& b) {
+  return a.glyph == b.glyph && a.paper == b.paper && (a.glyph == U' ' || a.ink == b.ink);
+}
+
 }  // namespace
 
 ColourDepth colourDepthFor(const char* colorterm) {
@@ -130,6 +135,29 @@ void TerminalPainter::moveCursor(int fromColumn, int fromRow, int column, int ro
   out += absolute;
 }
 
+bool TerminalPainter::rewriteGap(const CellGrid& next, int row, int column,
+                                 std::string& out) const {
+  if (cursorRow_ != row || cursorColumn_ < 0 || cursorColumn_ >= column) {
+    return false;
+  }
+  // Cells on show in the colours in force cost their character alone.
+  std::string gap;
+  for (int between = cursorColumn_; between < column; ++between) {
+    const TerminalCell written = cheaperForm(next.at(between, row));
+    if (paper_ != written.paper || (written.glyph != U' ' && ink_ != written.ink)) {
+      return false;
+    }
+    appendUtf8(written.glyph, gap);
+  }
+  const int distance = column - cursorColumn_;
+  const std::size_t forward = distance == 1 ? 3 : 3 + std::to_string(distance).size();
+  if (gap.size() >= forward) {
+    return false;
+  }
+  out += gap;
+  return true;
+}
+
 void TerminalPainter::paint(const CellGrid& next, std::string& out) {
   if (!known_ || shown_.columns != next.columns || shown_.rows != next.rows) {
     out += "\x1b[0m\x1b[2J";
@@ -148,10 +176,12 @@ void TerminalPainter::paint(const CellGrid& next, std::string& out) {
     for (int column = 0; column < next.columns; ++column) {
       const TerminalCell& cell = next.at(column, row);
       TerminalCell& shown = shown_.at(column, row);
-      if (cell == shown) {
+      if (looksAlike(cell, shown)) {
         continue;
       }
-      moveCursor(cursorColumn_, cursorRow_, column, row, out);
+      if (!rewriteGap(next, row, column, out)) {
+        moveCursor(cursorColumn_, cursorRow_, column, row, out);
+      }
       const TerminalCell written = cheaperForm(cell);
       setColours(written, out);
       appendUtf8(written.glyph, out);

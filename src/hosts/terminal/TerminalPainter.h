@@ -20,8 +20,9 @@ enum class ColourDepth { TrueColour, Sixteen };
 
 // Writes what a terminal must receive to go from what it shows to a new grid: only the cells
 // that changed, with a cursor move only where the next changed cell is not where the cursor
-// stands (forward on the row when that is shorter), a colour only where it differs from the one
-// in force, and a half block as the other half in swapped colours when that saves a colour. It
+// stands (forward on the row when that is shorter, or over unchanged cells in the colours in
+// force by writing them again when that is shorter still), a colour only where it differs from the
+// one in force, and a half block as the other half in swapped colours when that saves a colour. It
 // remembers what it wrote, so the bytes it gives must all reach the terminal, in order.
 class TerminalPainter {
  public:
@@ -39,6 +40,9 @@ class TerminalPainter {
   [[nodiscard]] TerminalCell cheaperForm(const TerminalCell& cell) const;
   // Moves the cursor from where it stands (a column of -1: not known) by the shorter sequence.
   static void moveCursor(int fromColumn, int fromRow, int column, int row, std::string& out);
+  // Writes the unchanged cells between the cursor and the column on its row again, when they
+  // need no colour change and cost fewer bytes than moving over them; false when not.
+  bool rewriteGap(const CellGrid& next, int row, int column, std::string& out) const;
   void setColours(const TerminalCell& cell, std::string& out);
   void appendColour(bool ink, std::uint32_t rgb, std::string& out) const;
 

@@ -48,6 +48,10 @@ TEST(TerminalPainter, WritesOnlyWhatChanged) {
   grid.at(7, 3) = {kUpperHalfBlock, kRed, kBlue};
   EXPECT_EQ(paint(painter, grid), "\x1b[4;7H\u2580\u2580");
 
+  // A blank whose ink alone changed looks the same: nothing to write.
+  grid.at(3, 0) = {U' ', kRed, 0};
+  EXPECT_EQ(paint(painter, grid), "");
+
   // A blank needs only its paper; the ink in force stays.
   grid.at(0, 0) = {U' ', kBlue, kBlue};
   grid.at(1, 0) = {U'A', kBlue, kRed};
@@ -68,6 +72,28 @@ TEST(TerminalPainter, SavesColoursAndCursorMoves) {
   grid.at(6, 1) = {kUpperHalfBlock, kRed, kBlue};
   grid.at(0, 3) = {kUpperHalfBlock, kRed, kBlue};
   EXPECT_EQ(paint(painter, grid), "\u2580\x1b[4;1H\u2580");
+}
+
+// Between two changed cells on a row, the unchanged ones are written again when they need no
+// colour and cost fewer bytes than the move over them.
+TEST(TerminalPainter, RewritesShortGapsInTheColoursInForce) {
+  TerminalPainter painter(ColourDepth::TrueColour);
+  CellGrid grid = blankGrid();
+  paint(painter, grid);
+  grid.at(1, 1) = {U'A', kRed, 0};
+  grid.at(3, 1) = {U'A', kRed, 0};
+  grid.at(5, 1) = {U' ', kBlue, kBlue};
+  grid.at(6, 1) = {U'A', kRed, 0};
+  EXPECT_EQ(paint(painter, grid),
+            "\x1b[2;2H\x1b[38;2;255;0;0mA A \x1b[48;2;0;0;255m \x1b[48;2;0;0;0mA");
+  // The gap holds a cell of another paper: moved over.
+  grid.at(1, 1) = {U'B', kRed, 0};
+  grid.at(6, 1) = {U'B', kRed, 0};
+  EXPECT_EQ(paint(painter, grid), "\x1b[2;2HB\x1b[4CB");
+  // Five blanks cost more than the move over them.
+  grid.at(0, 3) = {U'C', kRed, 0};
+  grid.at(6, 3) = {U'C', kRed, 0};
+  EXPECT_EQ(paint(painter, grid), "\x1b[4;1HC\x1b[5CC");
 }
 
 TEST(TerminalPainter, ForgettingPaintsEverythingAgain) {

@@ -314,6 +314,12 @@ void TerminalHost::showStartupConsole() {
 }
 
 void TerminalHost::writeConsole(std::string_view cp437) {
+  // After the program end the start-up console is back: text written to it (a run-time
+  // error's message before its key wait) is the terminal's own text again, as the window shows
+  // its text screen then.
+  if (raw_ && !playing_) {
+    leaveTerminal();
+  }
   if (raw_) {
     afterwards_ += cp437;
     return;
@@ -322,6 +328,9 @@ void TerminalHost::writeConsole(std::string_view cp437) {
 }
 
 void TerminalHost::writeErrorStream(std::string_view utf8) {
+  if (raw_ && !playing_) {
+    leaveTerminal();
+  }
   if (raw_) {
     afterwardsErrors_ += utf8;
     return;

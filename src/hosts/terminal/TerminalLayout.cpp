@@ -1,6 +1,7 @@
 #include "hosts/terminal/TerminalLayout.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "hosts/shared/FramePresentation.h"
 #include "hosts/terminal/BlockPicture.h"
@@ -34,6 +35,66 @@ void placeBlocks(const IndexedFrame& frame, const std::array<std::uint32_t, 256>
   }
 }
 
+// One text line of the playing screen read back as characters in their colours.
+std::vector<TerminalCell> textLine(const IndexedFrame& frame,
+                                   const std::array<std::uint32_t, 256>& rgb, int line) {
+  std::vector<TerminalCell> cells;
+  for (int column = 0; column < kTextColumns; ++column) {
+    TerminalCell cell = readTextCell(frame, column * kTextCellWidth, line * kTextCellHeight);
+    cell.ink = rgb[cell.ink];
+    cell.paper = rgb[cell.paper];
+    if (cell.ink == cell.paper) {
+      cell.glyph = U' ';
+    }
+    cells.push_back(cell);
+  }
+  return cells;
+}
+
+bool isWordCharacter(char32_t glyph) {
+  return (glyph >= U'0' && glyph <= U'9') || (glyph >= U'A' && glyph <= U'Z') ||
+         (glyph >= U'a' && glyph <= U'z');
+}
+
+// How many letters or digits in a row make a line of text rather than a chance likeness of a
+// piece of maze to a glyph.
+constexpr int kWordLength = 3;
+
+// Text the game printed over the picture below the health lines (a run-time error's message)
+// goes over the half blocks as text, from its first character to its last, on the character
+// row that shows the middle of its line.
+void placeTextOverPicture(const IndexedFrame& frame, const std::array<std::uint32_t, 256>& rgb,
+                          const BlockGrid& blocks, CellGrid& grid) {
+  for (int line = kTextLines; line < kPlayingHeight / kTextCellHeight; ++line) {
+    const std::vector<TerminalCell> text = textLine(frame, rgb, line);
+    int run = 0;
+    bool words = false;
+    int first = -1;
+    int last = -1;
+    for (int column = 0; column < kTextColumns; ++column) {
+      const char32_t glyph = text[static_cast<std::size_t>(column)].glyph;
+      run = isWordCharacter(glyph) ? run + 1 : 0;
+      words = words || run >= kWordLength;
+      if (glyph != U' ') {
+        first = first < 0 ? column : first;
+        last = column;
+      }
+    }
+    const int middle = line * kTextCellHeight + kTextCellHeight / 2;
+    const auto edge = std::upper_bound(blocks.rowEdges.begin(), blocks.rowEdges.end(), middle);
+    if (!words || edge == blocks.rowEdges.begin()) {
+      continue;
+    }
+    const int row = kTextLines + static_cast<int>(edge - blocks.rowEdges.begin() - 1) / 2;
+    if (row >= grid.rows) {
+      continue;
+    }
+    for (int column = first; column <= last && column < grid.columns; ++column) {
+      grid.at(column, row) = text[static_cast<std::size_t>(column)];
+    }
+  }
+}
+
 }  // namespace
 
 TerminalCell halfBlockCell(std::uint32_t upper, std::uint32_t lower) {
@@ -60,18 +121,12 @@ CellGrid layoutFrame(const IndexedFrame& frame, LayoutSize size) {
   const std::array<std::uint32_t, 256> rgb = paletteToRgb(frame.palette);
   if (frame.width == kPlayingWidth && frame.height == kPlayingHeight) {
     for (int line = 0; line < kTextLines; ++line) {
-      for (int column = 0; column < kTextColumns; ++column) {
-        TerminalCell cell = readTextCell(frame, column * kTextCellWidth, line * kTextCellHeight);
-        cell.ink = rgb[cell.ink];
-        cell.paper = rgb[cell.paper];
-        if (cell.ink == cell.paper) {
-          cell.glyph = U' ';
-        }
-        grid.at(column, line) = cell;
-      }
+      const std::vector<TerminalCell> text = textLine(frame, rgb, line);
+      std::copy(text.begin(), text.end(), grid.cells.begin() + line * grid.columns);
     }
     placeBlocks(frame, rgb, blocks, grid, std::max(0, (grid.columns - blocks.columns()) / 2),
                 kTextLines);
+    placeTextOverPicture(frame, rgb, blocks, grid);
     return grid;
   }
   const int left = std::max(0, (grid.columns - blocks.columns()) / 2);

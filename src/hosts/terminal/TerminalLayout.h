@@ -28,7 +28,9 @@ inline constexpr int kCompactRows = 24;
 // What the terminal shows of a frame, kLayoutColumns x kLayoutRows (compact: kCompactColumns x
 // kCompactRows). The playing screen: the two lines of text at its top (the health lines) read
 // back from its pixels as characters in their colours, then its picture in half blocks
-// (BlockPicture.h). The closing picture: in half blocks, in the middle. Nothing else is drawn.
+// (BlockPicture.h); a line of text printed over the picture (a run-time error's message, three
+// letters or digits in a row at least) over it as text. The closing picture: in half blocks, in
+// the middle. Nothing else is drawn.
 [[nodiscard]] CellGrid layoutFrame(const IndexedFrame& frame, LayoutSize size = LayoutSize::Full);
 
 // One line of text in the middle of an otherwise empty grid, light grey on black.

@@ -74,6 +74,33 @@ TEST(FrameText, ThreeColoursAreNoText) {
   EXPECT_EQ(readTextCell(frame, 0, 0).glyph, U' ');
 }
 
+// A message printed over the maze, as a run-time error's is, reads as text on the row that
+// shows the middle of its line; a chance likeness of the maze to a few glyphs does not.
+TEST(TerminalLayout, TextOverThePictureIsText) {
+  for (const LayoutSize size : {LayoutSize::Full, LayoutSize::Compact}) {
+    IndexedFrame frame = playingScreen();
+    drawText(frame, 2, 4, "Datei nicht gefunden", 15, 0);
+    drawText(frame, 2, 8, "a-b |", 15, 0);
+    const CellGrid grid = layoutFrame(frame, size);
+    // The line's middle, y = 72: full, block row 9 of 7 pixels from 3, character row 6 under
+    // the two lines; compact, maze cell row 2, character row 4.
+    const int row = size == LayoutSize::Full ? 6 : 4;
+    EXPECT_EQ(rowText(grid, row, 2, 20), "Datei nicht gefunden");
+    EXPECT_EQ(grid.at(2, row), (TerminalCell{U'D', 0xFFFFFF, 0x000000}));
+    // Clear of the line's paper, the picture.
+    EXPECT_EQ(grid.at(30, row), (TerminalCell{U' ', 0xAAAAAA, 0xAAAAAA}));
+    // No other row of the picture holds a character.
+    for (int r = kTextLines; r < grid.rows; ++r) {
+      for (int column = 0; column < grid.columns; ++column) {
+        const char32_t glyph = grid.at(column, r).glyph;
+        if (r != row && glyph > U' ' && glyph < U'\x7f') {
+          ADD_FAILURE() << "a character at " << column << "," << r;
+        }
+      }
+    }
+  }
+}
+
 TEST(TerminalLayout, PictureBelowTheTextInHalfBlocks) {
   IndexedFrame frame = playingScreen();
   // The maze cell (1, 0) in colour 6: blocks 4 to 6 across, 1 to 3 down, that is the lower

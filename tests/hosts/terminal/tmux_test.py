@@ -7,7 +7,7 @@ golden           a game with keys; the pane at one pass, captured with its colou
 compact          the same in an 80 x 24 pane, two characters a maze cell
 sixteen-colours  without COLORTERM the pane holds only the classic sixteen colours
 no-display       without --terminal, no display and a terminal: the game plays in it
-give-up, ctrl-c, sigterm, sighup, closed
+give-up, error, ctrl-c, sigterm, sighup, closed
                  each way out: the exit status, and the terminal's settings (stty -g) as before
 too-small        a small pane shows one line with the size needed; grown, the game shows
 two-clients      two tmux clients attached to one session play one game, each with its keys
@@ -292,6 +292,31 @@ def run_no_display(tmux, folder, args):
     check_restored(folder, 0)
 
 
+def run_error(tmux, folder, args):
+    # A chain whose second level is missing: key 6 twice leaves the first, and the game stops
+    # with its run-time error on the playing screen, waiting for a key.
+    levels = os.path.join(folder, "levels")
+    os.mkdir(levels)
+    shutil.copy(os.path.join(args.data, "chain", "lvl01.dat"), levels)
+    args.levels, shipped = levels, args.levels
+    try:
+        trace, _ = start_game(tmux, folder, args, "--speed 1000000")
+    finally:
+        args.levels = shipped
+    wait_for(lambda: playing(trace), "the first level")
+    tmux("send-keys", "-t", "game", "6")
+    time.sleep(0.15)
+    tmux("send-keys", "-t", "game", "6")
+    wait_for(lambda: '"event":"error"' in read_live(trace), "the run-time error")
+    # The message is the terminal's own text, as the window shows it on its text screen.
+    wait_for(lambda: "Datei nicht gefunden" in tmux("capture-pane", "-p", "-t", "game"),
+             "the message on the terminal")
+    time.sleep(0.3)
+    check(not finished(folder), "the error did not wait for a key")
+    tmux("send-keys", "-t", "game", "k")
+    check_restored(folder, 0)
+
+
 def run_ctrl_c(tmux, folder, args):
     trace, _ = start_game(tmux, folder, args, "--speed 100000")
     wait_for(lambda: playing(trace), "the first level")
@@ -369,6 +394,7 @@ def main():
     parser.add_argument("--replay", required=True)
     parser.add_argument("--reference", required=True)
     parser.add_argument("--levels", required=True)
+    parser.add_argument("--data", required=True, help="the tests' level folders")
     args = parser.parse_args()
     if shutil.which("tmux") is None:
         print("tmux is not installed: skipped")
@@ -378,6 +404,7 @@ def main():
         "compact": lambda t, f, a: run_golden(t, f, a, compact=True),
         "sixteen-colours": run_sixteen_colours,
         "give-up": run_give_up,
+        "error": run_error,
         "no-display": run_no_display,
         "ctrl-c": run_ctrl_c,
         "sigterm": lambda t, f, a: run_signal(t, f, a, signal.SIGTERM, 128 + signal.SIGTERM),

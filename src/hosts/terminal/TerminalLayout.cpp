@@ -122,7 +122,9 @@ CellGrid layoutFrame(const IndexedFrame& frame, LayoutSize size) {
   if (frame.width == kPlayingWidth && frame.height == kPlayingHeight) {
     for (int line = 0; line < kTextLines; ++line) {
       const std::vector<TerminalCell> text = textLine(frame, rgb, line);
-      std::copy(text.begin(), text.end(), grid.cells.begin() + line * grid.columns);
+      for (int column = 0; column < static_cast<int>(text.size()); ++column) {
+        grid.at(column, line) = text[static_cast<std::size_t>(column)];
+      }
     }
     placeBlocks(frame, rgb, blocks, grid, std::max(0, (grid.columns - blocks.columns()) / 2),
                 kTextLines);

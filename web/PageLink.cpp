@@ -1,9 +1,14 @@
 #include "PageLink.h"
 
+#include "net/Protocol.h"
+
 namespace duomaze {
 
 void PageLink::start(OnlineClient& client) {
   client_ = &client;
+  // A tab closed mid-game tells the other player at once instead of leaving the room paused
+  // for a lost link until it gives up on this seat.
+  socket_.sendWhenPageGoes(formatMessage({"leave", {}}));
   socket_.open();
 }
 

@@ -7,6 +7,7 @@
 
 namespace duomaze {
 
+// The plain algorithms, not std::ranges: the browser build's standard library has no ranges.
 namespace {
 
 constexpr int kPlainPort = 80;
@@ -31,19 +32,21 @@ char lowered(char c) {
 }
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return lowered(x) == lowered(y); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return lowered(x) == lowered(y); });
 }
 
 // Letters, digits, dots and dashes: a host name or an IPv4 address.
 bool isHostName(std::string_view text) {
-  return !text.empty() && std::ranges::all_of(text, [](char c) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
            c == '-';
   });
 }
 
 bool isIpv6Address(std::string_view text) {
-  return text.find(':') != std::string_view::npos && std::ranges::all_of(text, [](char c) {
+  return text.find(':') != std::string_view::npos &&
+         std::all_of(text.begin(), text.end(), [](char c) {
            return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || (c >= '0' && c <= '9') ||
                   c == ':' || c == '.';
          });
@@ -59,7 +62,7 @@ std::optional<ServerUrl> fail(std::string* why, std::string text) {
 }  // namespace
 
 std::optional<ServerUrl> parseServerUrl(std::string_view text, std::string* why) {
-  if (std::ranges::any_of(text, [](char c) { return c <= ' ' || c == '\x7f'; })) {
+  if (std::any_of(text.begin(), text.end(), [](char c) { return c <= ' ' || c == '\x7f'; })) {
     return fail(why, "a URL has no blanks or control characters");
   }
   const std::size_t schemeEnd = text.find("://");
@@ -67,9 +70,9 @@ std::optional<ServerUrl> parseServerUrl(std::string_view text, std::string* why)
     return fail(why, "expected ws://HOST[:PORT][/PATH] (or wss://, http://, https://)");
   }
   const std::string_view schemeName = text.substr(0, schemeEnd);
-  const auto scheme = std::ranges::find_if(kSchemes, [schemeName](const Scheme& known) {
-    return equalIgnoringCase(known.name, schemeName);
-  });
+  const auto scheme = std::find_if(
+      kSchemes.begin(), kSchemes.end(),
+      [schemeName](const Scheme& known) { return equalIgnoringCase(known.name, schemeName); });
   if (scheme == kSchemes.end()) {
     return fail(
         why, "the scheme must be ws, wss, http or https, not \"" + std::string(schemeName) + "\"");
@@ -101,7 +104,7 @@ std::optional<ServerUrl> parseServerUrl(std::string_view text, std::string* why)
       return fail(why, "the port is missing after \":\"");
     }
   } else {
-    if (std::ranges::count(authority, ':') > 1) {
+    if (std::count(authority.begin(), authority.end(), ':') > 1) {
       return fail(why, "an IPv6 address goes in brackets: ws://[ADDRESS]:PORT/");
     }
     const std::size_t colon = authority.find(':');

@@ -5,12 +5,14 @@ and measurements of online play put it between a client and duomaze-server on lo
 Every chunk read from one side is delivered to the other after the delay, give or take the
 jitter, never before the chunk read before it (a TCP stream keeps its order). A stalled chunk
 waits the stall time on top, and holds everything behind it. A cut closes every connection
-the proxy carries at the given time; later connections pass again.
+the proxy carries at the given time, or whenever SIGUSR1 arrives (--cut-on-signal); later
+connections pass again.
 
 Prints "proxy on ADDR:PORT" as its first line and runs until --max-seconds have passed."""
 import argparse
 import asyncio
 import random
+import signal
 import sys
 import time
 
@@ -25,6 +27,8 @@ def parse_args():
     parser.add_argument("--stall-ms", type=float, default=200.0)
     parser.add_argument("--cut-at", type=float, default=None,
                         help="seconds after the start: close every connection once")
+    parser.add_argument("--cut-on-signal", action="store_true",
+                        help="close every connection whenever SIGUSR1 arrives")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--max-seconds", type=float, default=120.0)
     return parser.parse_args()
@@ -104,14 +108,21 @@ async def main():
 
     server = await asyncio.start_server(carry, listen_host, listen_port)
     host, port = server.sockets[0].getsockname()[:2]
-    print(f"proxy on {host}:{port}", flush=True)
-    start = time.monotonic()
-    if settings.cut_at is not None:
-        await asyncio.sleep(settings.cut_at)
+
+    def cut():
         for writer in writers:
             writer.transport.abort()
         writers.clear()
         print("cut", file=sys.stderr, flush=True)
+
+    # Before the first line: whoever read it may signal at once.
+    if settings.cut_on_signal:
+        asyncio.get_running_loop().add_signal_handler(signal.SIGUSR1, cut)
+    print(f"proxy on {host}:{port}", flush=True)
+    start = time.monotonic()
+    if settings.cut_at is not None:
+        await asyncio.sleep(settings.cut_at)
+        cut()
     await asyncio.sleep(max(0.0, settings.max_seconds - (time.monotonic() - start)))
     server.close()
 

@@ -8,15 +8,14 @@
 //
 //   node online_test.mjs --page build/web --server build/release/server/duomaze-server
 //                        --replay build/release/tools/duomaze-replay --game build/release/game
-import { spawn, execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { createInterface } from "node:readline";
 import { parseArgs } from "node:util";
 import { Checks, launchChromium, sleep, waitForState, within } from "./browser.mjs";
+import { Processes, checkUnplayable, closedPort, keyLogOf, nativeRoomCode, pageTrace,
+         replayKeyLog as replayWith, roomCodeShown, roomStatusMatching, startServer } from "./rooms.mjs";
 
 const { values: options } = parseArgs({ options: {
   page: { type: "string" }, server: { type: "string" }, replay: { type: "string" },
@@ -25,79 +24,11 @@ const game = resolve(options.game);
 const scratch = mkdtempSync(join(tmpdir(), "duomaze-online-"));
 const checks = new Checks();
 const check = (ok, what) => checks.check(ok, what);
-
-// A process that ends with the test: its output collected, its end awaited with a deadline.
-const processes = [];
-function start(program, args) {
-  const child = spawn(program, args, { stdio: ["ignore", "pipe", "pipe"] });
-  const run = { child, stdout: "", stderr: "" };
-  child.stdout.on("data", (data) => { run.stdout += data; });
-  child.stderr.on("data", (data) => { run.stderr += data; });
-  run.ended = new Promise((done) => child.on("exit", (code, signal) => done({ code, signal })));
-  processes.push(run);
-  return run;
-}
-
-// duomaze-server on 127.0.0.1, port 0, serving the page; the address from its first line.
-async function startServer(recordDir) {
-  const child = spawn(resolve(options.server), ["--listen", "127.0.0.1:0", "--web", resolve(options.page),
-                                                "--record-dir", recordDir],
-                      { stdio: ["ignore", "pipe", "pipe"] });
-  const run = { child, stdout: "", stderr: "" };
-  child.stderr.on("data", (data) => { run.stderr += data; });
-  run.ended = new Promise((done) => child.on("exit", (code, signal) => done({ code, signal })));
-  processes.push(run);
-  const first = await within(10, "duomaze-server's first line", new Promise((done) => {
-    createInterface({ input: child.stdout }).once("line", done);
-  }));
-  const match = /^listening on (http:\/\/127\.0\.0\.1:[0-9]+\/)$/.exec(first);
-  if (!match) throw new Error(`duomaze-server's first line: ${first}`);
-  return { run, address: match[1] };
-}
-
-// A port on 127.0.0.1 that nothing listens on: one the system gave and took back.
-function closedPort() {
-  return new Promise((done) => {
-    const probe = createServer();
-    probe.listen(0, "127.0.0.1", () => {
-      const { port } = probe.address();
-      probe.close(() => done(port));
-    });
-  });
-}
-
-function roomCodeShown(tab, seconds) {
-  return tab.waitForFunction(() => {
-    const code = document.getElementById("room-code").textContent;
-    return /^[2-9A-HJ-NP-Z]{4}-[2-9A-HJ-NP-Z]{4}$/.test(code) ? code : false;
-  }, { timeout: seconds * 1000, polling: 50 }).then((handle) => handle.jsonValue());
-}
-
-// The room's status line once it matches; null when it did not within `seconds`.
-function roomStatusMatching(tab, pattern, seconds) {
-  return tab.waitForFunction((source) => {
-    const line = document.getElementById("room-status").textContent;
-    return new RegExp(source).test(line) ? line : false;
-  }, { timeout: seconds * 1000, polling: 20 }, pattern.source)
-    .then((handle) => handle.jsonValue(), () => null);
-}
-
-async function pageTrace(tab) {
-  await tab.waitForFunction(() => typeof window.duomazeTraceText === "string",
-                            { timeout: 15000, polling: 50 });
-  return tab.evaluate(() => window.duomazeTraceText);
-}
-
-function replayKeyLog(keyLog) {
-  const trace = join(scratch, `replayed-${processes.length}.jsonl`);
-  try {
-    execFileSync(resolve(options.replay), ["--dir", game, "--keys", keyLog, "--trace", trace],
-                 { stdio: "ignore", timeout: 60000 });
-  } catch (error) {
-    return `duomaze-replay --keys failed (${error.message})`;
-  }
-  return readFileSync(trace, "utf8");
-}
+const processes = new Processes();
+const start = (program, args) => processes.start(program, args);
+let replays = 0;
+const replayKeyLog = (keyLog) => replayWith(options.replay, game, keyLog,
+                                            join(scratch, `replayed-${++replays}.jsonl`));
 
 // What the server's log says of the end of the room's game: the digest both traces had.
 function agreedDigest(serverLog) {
@@ -120,7 +51,7 @@ async function playAsCreator(tab) {
 
 const records = join(scratch, "records");
 mkdirSync(records);
-const { run: server, address } = await startServer(records);
+const { run: server, address } = await startServer(processes, options.server, options.page, records);
 const chromium = await launchChromium();
 try {
   const errors = [];
@@ -175,8 +106,7 @@ try {
   check(/"event":"pass","pass":160,/.test(trace) && /"event":"end"/.test(trace),
         "the game ran to the joiner's Escape");
   check(/"key":"up"/.test(trace), "the page's presses reached the game");
-  const keyLog = join(records, `${room.replace("-", "")}.keys`);
-  check(replayKeyLog(keyLog) === trace, "the server's key log replays to the page's trace");
+  check(replayKeyLog(keyLogOf(records, room)) === trace, "the server's key log replays to the page's trace");
   const ended = await creator.evaluate(() => ({ status: document.getElementById("status").textContent,
     again: document.getElementById("again").textContent }));
   check(ended.status === "The game is over: you lost." && ended.again === "Back to the lobby",
@@ -208,7 +138,7 @@ try {
         `two pages in one room write the same trace (${firstTrace.split("\n").length} lines)`);
   check(/"key":"a"/.test(secondTrace) && /"key":"x"/.test(secondTrace) && /"key":"esc"/.test(secondTrace),
         "the joining page's cursor keys move player 2, and Escape ends the game");
-  check(replayKeyLog(join(records, `${pair.replace("-", "")}.keys`)) === firstTrace,
+  check(replayKeyLog(keyLogOf(records, pair)) === firstTrace,
         "the server's key log of the two pages' room replays to their trace");
   await Promise.all([first.close(), second.close()]);
 
@@ -219,13 +149,7 @@ try {
   writeFileSync(join(otherGame, "victory.pcx"), Buffer.concat([readFileSync(join(game, "victory.pcx")),
                                                                Buffer.from([0])]));
   const otherCreator = start(resolve(options.replay), ["--dir", otherGame, "--server", address, "--create"]);
-  const otherRoom = await within(10, "the other room's code", (async () => {
-    for (;;) {
-      const match = /^room ([2-9A-HJ-NP-Z]{4}-[2-9A-HJ-NP-Z]{4})$/m.exec(otherCreator.stderr);
-      if (match) return match[1];
-      await sleep(20);
-    }
-  })());
+  const otherRoom = await nativeRoomCode(otherCreator, 10);
   const silent = await closedPort();
   const unplayable = [
     { query: "?join=ZZZZ-ZZZZ", says: "The server did not seat you: no room ZZZZ-ZZZZ.",
@@ -239,18 +163,7 @@ try {
       what: "a code that cannot be one" },
   ];
   for (const { query, says, what } of unplayable) {
-    const tab = await open(address + query);
-    try {
-      await waitForState(tab, "failed", 20);
-      const message = await tab.$eval("#message", (element) => element.firstChild.textContent);
-      check(message.startsWith(says), `${what}: the page says so in one sentence ("${message}")`);
-      await Promise.all([tab.waitForNavigation(), tab.click("#back-to-lobby")]);
-      await waitForState(tab, "lobby", 10);
-      check(true, `${what}: "Back to the lobby" leads there`);
-    } catch (error) {
-      check(false, `${what}: the page fails clearly and leads back (${error.message})`);
-    }
-    await tab.close();
+    await checkUnplayable(check, open, address + query, says, what);
   }
 
   check(errors.length === 0, `no error on the pages (${errors.slice(0, 3).join("; ")})`);
@@ -258,10 +171,7 @@ try {
   check(false, `the online session runs through (${error.message})`);
 } finally {
   await chromium.close();
-  for (const run of processes) {
-    if (run.child.exitCode === null && run.child.signalCode === null) run.child.kill("SIGTERM");
-  }
-  await Promise.all(processes.map((run) => within(10, "a process's end", run.ended).catch(() => {})));
+  await processes.stop();
   rmSync(scratch, { recursive: true, force: true });
 }
 checks.finish();

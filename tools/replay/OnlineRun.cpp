@@ -9,7 +9,11 @@
 #include "net/Protocol.h"
 #include "record/KeyRecorder.h"
 #include "replay/SignalCheckedHost.h"
+#ifdef __EMSCRIPTEN__
+#include "PageLink.h"
+#else
 #include "transport/WebSocketClient.h"
+#endif
 
 namespace duomaze {
 
@@ -32,19 +36,43 @@ class EndWatcher final : public GameObserver {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// Under node the socket is node's WebSocket, which reports on node's event loop: the link is
+// also the client's clock, whose waits let that loop run.
+struct SeatLink {
+  explicit SeatLink(const ServerUrl& server) : link(formatServerUrl(server)) {}
+  void start(OnlineClient& client) { link.start(client); }
+  void stop() {}
+  ClientClock* clock() { return &link; }
+  LinkTransport& transport() { return link; }
+  PageLink link;
+};
+#else
+// libwebsockets on a thread of its own; the client waits on the steady clock.
+struct SeatLink {
+  explicit SeatLink(const ServerUrl& server) : socket(server) {}
+  void start(OnlineClient& client) { socket.start(eventsFor(client)); }
+  void stop() { socket.stop(); }
+  static ClientClock* clock() { return nullptr; }
+  LinkTransport& transport() { return socket; }
+  WebSocketClient socket;
+};
+#endif
+
 struct OnlineSeat::Parts {
   Parts(const SeatRequest& play, HeadlessHost& headless, const std::filesystem::path& gameFolder)
       : checked(headless),
         transport(play.server),
         client(OnlineSettings{.create = play.create,
                               .roomCode = play.roomCode,
-                              .levelsDigest = levelsDigest(gameFolder)},
-               transport),
+                              .levelsDigest = levelsDigest(gameFolder),
+                              .clock = transport.clock()},
+               transport.transport()),
         host(checked, client, play.create) {}
 
   EndSignals signals;
   SignalCheckedHost checked;
-  WebSocketClient transport;
+  SeatLink transport;
   OnlineClient client;
   OnlineHost host;
   std::optional<OnlineObserver> online;
@@ -55,7 +83,7 @@ struct OnlineSeat::Parts {
 OnlineSeat::OnlineSeat(const SeatRequest& play, HeadlessHost& headless,
                        const std::filesystem::path& gameFolder)
     : parts_(std::make_unique<Parts>(play, headless, gameFolder)) {
-  parts_->transport.start(eventsFor(parts_->client));
+  parts_->transport.start(parts_->client);
 }
 
 OnlineSeat::~OnlineSeat() {

@@ -20,6 +20,9 @@
 #include "replay/ReplayOptions.h"
 #include "screen/Services.h"
 #include "textmode/Cp437.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #ifdef DUOMAZE_ONLINE
 #include "hosts/posix/EndSignals.h"
 #include "net/TraceDigest.h"
@@ -38,9 +41,7 @@ constexpr int kOutputLost = 4;
 // A signal ends the program with the status a shell gives a process the signal ended.
 constexpr int kSignalStatusBase = 128;
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runReplay(int argc, char** argv) {
   using namespace duomaze;
   const ParsedCommandLine parsed = parseReplayCommandLine(argc, argv);
   if (!parsed.helpText.empty()) {
@@ -190,4 +191,17 @@ int main(int argc, char** argv) {
     return kSignalStatusBase + signalled;
   }
   return outputsWritten ? status : kOutputLost;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = runReplay(argc, argv);
+#ifdef __EMSCRIPTEN__
+  // Under node an online run sleeps (Asyncify) and main returns long after emscripten took its
+  // first return for the program's end: the status goes to node by hand, at once, as the open
+  // socket's handle would keep node waiting.
+  emscripten_force_exit(status);
+#endif
+  return status;
 }

@@ -24,6 +24,23 @@ EM_JS(void, duomazeSocketWake, (), {
     Module.duomazeSocketWake();
   }
 });
+// The page may go at any moment between two steps of the game; only the browser's own handler
+// still runs then. It says the last words on the socket they were given for, if still open.
+EM_JS(void, duomazeSocketFarewell, (int socket, const char* message), {
+  Module.duomazeSocketFarewell = socket > 0 ? { socket: socket, text: UTF8ToString(message) } : null;
+  if (Module.duomazeSocketFarewellHeard || typeof addEventListener !== "function") {
+    return;
+  }
+  Module.duomazeSocketFarewellHeard = true;
+  addEventListener("pagehide", function () {
+    const farewell = Module.duomazeSocketFarewell;
+    const open = farewell ? WS.sockets[farewell.socket] : null;
+    if (open && open.readyState === 1) {
+      open.send(farewell.text);
+    }
+    Module.duomazeSocketFarewell = null;
+  });
+});
 // clang-format on
 // NOLINTEND
 
@@ -66,6 +83,13 @@ EM_BOOL closed(int /*type*/, const EmscriptenWebSocketCloseEvent* event, void* u
   return EM_TRUE;
 }
 
+// A browser follows an error with the close, which then goes unreported (the socket is deleted on
+// the first report); node's WebSocket reports a failed connection by the error alone.
+EM_BOOL failed(int /*type*/, const EmscriptenWebSocketErrorEvent* /*event*/, void* user) {
+  of(user).report({SocketEvent::Kind::Lost, "the connection failed"});
+  return EM_TRUE;
+}
+
 }  // namespace
 
 PageSocket::PageSocket(std::string url) : url_(std::move(url)) {}
@@ -91,6 +115,17 @@ void PageSocket::open() {
   emscripten_websocket_set_onopen_callback(socket_, this, opened);
   emscripten_websocket_set_onmessage_callback(socket_, this, arrived);
   emscripten_websocket_set_onclose_callback(socket_, this, closed);
+  emscripten_websocket_set_onerror_callback(socket_, this, failed);
+  if (!farewell_.empty()) {
+    duomazeSocketFarewell(socket_, farewell_.c_str());
+  }
+}
+
+void PageSocket::sendWhenPageGoes(std::string message) {
+  farewell_ = std::move(message);
+  if (socket_ > 0) {
+    duomazeSocketFarewell(farewell_.empty() ? 0 : socket_, farewell_.c_str());
+  }
 }
 
 void PageSocket::send(std::string_view message) {
@@ -138,6 +173,7 @@ void PageSocket::closeSocket() {
   if (socket_ <= 0) {
     return;
   }
+  duomazeSocketFarewell(0, "");
   // Deleting the handle drops its callbacks too, so that the close reports nothing.
   emscripten_websocket_close(socket_, kNormalClose, nullptr);
   emscripten_websocket_delete(socket_);

@@ -34,6 +34,9 @@ class PageSocket {
   void open();
   // One text message, when the connection is open; else it is dropped.
   void send(std::string_view message);
+  // A text message the browser sends on the open connection as the page goes (the tab closes,
+  // the page navigates away), when the game cannot say it any more: it is stopped with the page.
+  void sendWhenPageGoes(std::string message);
   // Returns when a report is queued, or at the deadline; the page draws and takes keys meanwhile.
   void waitForEvent(TimePoint deadline);
   [[nodiscard]] std::optional<SocketEvent> takeEvent();
@@ -45,6 +48,8 @@ class PageSocket {
   void closeSocket();
 
   std::string url_;
+  // Said as the page goes; empty for nothing.
+  std::string farewell_;
   // The browser's handle of the socket; 0 while there is none.
   int socket_ = 0;
   std::deque<SocketEvent> events_;

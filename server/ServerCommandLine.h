@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ListenAddress.h"
 #include "net/ServerLimits.h"
+#include "StatusAccess.h"
 
 namespace duomaze {
 
@@ -20,6 +22,8 @@ struct ServerOptions {
   std::optional<std::filesystem::path> tlsKey;
   // What strangers are granted (the Limits options).
   ServerLimits limits;
+  // Who may read /status and /metrics besides loopback peers.
+  std::vector<AddressRange> statusFrom;
 };
 
 // What the command line asks for: options to serve with, a text to print and exit 0 with

@@ -149,7 +149,7 @@ void Room::sendPassesFrom(int seat, int fromPass) {
     std::string text = "pass " + std::to_string(pass);
     for (; key != filed_.end() && key->pass == pass; ++key) {
       text += ' ';
-      text += key->key;
+      text += keyNames_.at(key->key);
     }
     sendTo(seat, text);
   }

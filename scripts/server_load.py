@@ -60,8 +60,12 @@ class Server:
 
     def __init__(self, build_folder, tls=None, core=0):
         self.log = tempfile.TemporaryFile(mode="w+")
+        # Each room comes from an address of its own (127.1.x.y), within the limits per
+        # address; the caps on rooms and connections are lifted so that they never are what
+        # the count of rooms a core holds runs into.
         arguments = [os.path.join(build_folder, "server", "duomaze-server"),
-                     "--listen", "127.0.0.1:0"]
+                     "--listen", "127.0.0.1:0", "--max-rooms", "1000000",
+                     "--max-connections", "1000000"]
         if REALTIME:
             arguments = ["chrt", "--fifo", "10"] + arguments
         if tls:

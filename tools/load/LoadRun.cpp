@@ -62,14 +62,12 @@ struct Totals {
 
 class Runner {
  public:
-  // The Host and Origin headers of the native client: a server that takes pages only from its
-  // own origin takes these.
+  // The Host header of the native client, which sends no Origin: that header is a web page's.
   explicit Runner(const LoadSettings& settings)
       : settings_(settings),
         hostHeader_((settings.host.find(':') != std::string::npos ? "[" + settings.host + "]"
                                                                   : settings.host) +
-                    ":" + std::to_string(settings.port)),
-        origin_((settings.tls ? "https://" : "http://") + hostHeader_) {}
+                    ":" + std::to_string(settings.port)) {}
   Runner(const Runner&) = delete;
   Runner& operator=(const Runner&) = delete;
   Runner(Runner&&) = delete;
@@ -100,7 +98,6 @@ class Runner {
 
   const LoadSettings& settings_;
   const std::string hostHeader_;
-  const std::string origin_;
   struct ev_loop* loop_ = nullptr;
   lws_context* context_ = nullptr;
   std::array<lws_protocols, 2> protocols_{};
@@ -217,7 +214,7 @@ void Runner::connect(Link& link) {
                                       : 0;
   info.path = kPath;
   info.host = hostHeader_.c_str();
-  info.origin = origin_.c_str();
+  info.origin = nullptr;
   info.protocol = kSubprotocol;
   info.local_protocol_name = kSubprotocol;
   info.ietf_version_or_minus_one = -1;

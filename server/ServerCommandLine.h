@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ListenAddress.h"
-#include "net/ServerLimits.h"
 #include "StatusAccess.h"
+#include "net/ServerLimits.h"
 
 namespace duomaze {
 

@@ -53,6 +53,8 @@ struct LobbySettings {
   std::function<std::unique_ptr<KeyLogFile>(std::string_view roomCode)> openKeyLog;
   // More connections open at once from one address are refused.
   std::size_t maxConnectionsPerAddress = 64;
+  // More watchers of one room are refused.
+  std::size_t maxWatchersPerRoom = 8;
 };
 
 // Every room of a server: seats, the pass clocks, the filing of presses, the comparison of the

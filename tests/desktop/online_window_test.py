@@ -148,13 +148,13 @@ def check_watch(args):
             seats.append(process)
             return process
 
-        # 0.1 s a pass; player 2's Escape ends the game some 8 s after the start.
+        # 0.1 s a pass; player 2's Escape ends the game some 6 s after the start.
         creator = seat("creator", "3 left\n20 up\n", "--create", "--speed", "1000000")
         line = w.wait_for("the room's code", lambda: creator.stderr.readline().decode(), 15)
         code = re.fullmatch(r"room ([2-9A-HJ-NP-Z-]{9})\n", line)
         w.check(code, f"the creator said {line!r}")
         code = code.group(1)
-        seat("joiner", "4 a\n30 w\n80 esc\n", "--join", code)
+        seat("joiner", "4 a\n30 w\n60 esc\n", "--join", code)
         w.wait_for("the first passes", lambda: w.passes_so_far(w.live_text(traces["creator"])) > 5,
                    15)
         watched = os.path.join(folder, "watched.jsonl")

@@ -58,8 +58,8 @@ struct OnlineSettings {
 // What the client knows of its room, for the start-up screen, the window title and the
 // pause banner.
 struct RoomStatus {
-  std::string roomCode;  // XXXX-XXXX, empty until the server answered
-  int seat = 0;          // 1 or 2, 0 until the server answered and for a watcher
+  std::string roomCode;   // XXXX-XXXX, empty until the server answered
+  int seat = 0;           // 1 or 2, 0 until the server answered and for a watcher
   bool watching = false;  // the server lets this client watch the room
   bool partnerJoined = false;
   // The room takes any key from either seat (the server said so when it seated this client).

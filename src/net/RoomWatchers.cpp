@@ -11,7 +11,7 @@ void Room::watch(ConnectionId connection, ServerTime now) {
   out_.send(connection, formatMessage({"watching", {setup_.code}}));
   for (const std::string& line : lines_) {
     out_.send(connection, formatMessage({"line", line.empty() ? std::vector<std::string>{}
-                                                             : std::vector{escapeLine(line)}}));
+                                                              : std::vector{escapeLine(line)}}));
   }
   note("watched by connection " + std::to_string(connection) + " from pass " +
        std::to_string(lastClosed_ + 1));

@@ -8,8 +8,8 @@ namespace duomaze {
 
 std::variant<std::monostate, SeatRequest, std::string> parseSeatRequest(
     const SeatArguments& given) {
-  const int asked = (given.create ? 1 : 0) + (given.join.empty() ? 0 : 1) +
-                    (given.watch.empty() ? 0 : 1);
+  const int asked =
+      (given.create ? 1 : 0) + (given.join.empty() ? 0 : 1) + (given.watch.empty() ? 0 : 1);
   if (given.server.empty()) {
     if (asked > 0) {
       return std::string("--create, --join and --watch need --server URL");

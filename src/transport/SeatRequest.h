@@ -30,9 +30,9 @@ struct SeatArguments {
 };
 
 // The seat the arguments ask for, nothing when they ask for none, or one line saying what does
-// not fit: --create, --join or --watch without --server, not exactly one of them with it, a URL that
-// names no server, a code that cannot be one, --speed for the one who joins or watches (the
-// creator types it), --level (both ends start at the first level).
+// not fit: --create, --join or --watch without --server, not exactly one of them with it, a URL
+// that names no server, a code that cannot be one, --speed for the one who joins or watches
+// (the creator types it), --level (both ends start at the first level).
 [[nodiscard]] std::variant<std::monostate, SeatRequest, std::string> parseSeatRequest(
     const SeatArguments& given);
 

@@ -179,14 +179,12 @@ TEST_P(LobbyWatcherBreach, AnythingButKeyPingOrLeaveDropsTheWatcherAlone) {
   EXPECT_EQ(h.take(g.one), (Messages{"pass 2", "pass 3"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, LobbyWatcherBreach,
-                         testing::Values(WatcherBreachCase{"ready 150000"},
-                                         WatcherBreachCase{"line 1"},
-                                         WatcherBreachCase{"hash 1 1 0badf00d"},
-                                         WatcherBreachCase{"end 1 1 won " + kTrace},
-                                         WatcherBreachCase{"watch CODE"},
-                                         WatcherBreachCase{"join CODE"},
-                                         WatcherBreachCase{"create"}));
+INSTANTIATE_TEST_SUITE_P(
+    Messages, LobbyWatcherBreach,
+    testing::Values(WatcherBreachCase{"ready 150000"}, WatcherBreachCase{"line 1"},
+                    WatcherBreachCase{"hash 1 1 0badf00d"},
+                    WatcherBreachCase{"end 1 1 won " + kTrace}, WatcherBreachCase{"watch CODE"},
+                    WatcherBreachCase{"join CODE"}, WatcherBreachCase{"create"}));
 
 TEST(LobbyWatch, TakesAsManyWatchersAsTheCapThenRefusesClearly) {
   Harness h;
@@ -232,17 +230,17 @@ TEST_P(LobbyWatchRefusal, SaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Reasons, LobbyWatchRefusal,
-    testing::Values(
-        WatchRefusalCase{"NoRoom", [](Harness&, Game&) { return std::string("ZZZZ9999"); },
-                         kLevels, "no room ZZZZ-9999"},
-        WatchRefusalCase{"Levels", [](Harness&, Game& g) { return g.code; }, kOtherLevels,
-                         "your level files differ from the room's"},
-        WatchRefusalCase{"Ended",
-                         [](Harness& h, Game& g) {
-                           h.say(g.one, "leave");
-                           return g.code;
-                         },
-                         kLevels, "room CODE has ended"}),
+    testing::Values(WatchRefusalCase{"NoRoom",
+                                     [](Harness&, Game&) { return std::string("ZZZZ9999"); },
+                                     kLevels, "no room ZZZZ-9999"},
+                    WatchRefusalCase{"Levels", [](Harness&, Game& g) { return g.code; },
+                                     kOtherLevels, "your level files differ from the room's"},
+                    WatchRefusalCase{"Ended",
+                                     [](Harness& h, Game& g) {
+                                       h.say(g.one, "leave");
+                                       return g.code;
+                                     },
+                                     kLevels, "room CODE has ended"}),
     [](const testing::TestParamInfo<WatchRefusalCase>& named) { return named.param.name; });
 
 struct EndCase {
@@ -269,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, LobbyWatchEnd,
     testing::Values(EndCase{"Leave", [](Harness& h, Game& g) { h.say(g.two, "leave"); },
                             "player 2 left"},
-                    EndCase{"Stop", [](Harness& h, Game&) {
+                    EndCase{"Stop",
+                            [](Harness& h, Game&) {
                               h.lobby.stop(h.now);
                               h.pump();
                             },

@@ -274,8 +274,8 @@ TEST(OnlineClient, AWatcherSendsNothingOfItsGameAndSkipsWhatItHadAfterALostLink)
   EXPECT_EQ(transport.reconnects, 1);
   client.linkOpened();
   EXPECT_EQ(transport.take(), (std::vector<std::string>{"hello 1 " + kDigest, "watch ABCDEFGH"}));
-  for (const char* message : {"watching ABCDEFGH", "line 1.5", "start 15000 1", "pass 1 up w",
-                              "pass 2 esc"}) {
+  for (const char* message :
+       {"watching ABCDEFGH", "line 1.5", "start 15000 1", "pass 1 up w", "pass 2 esc"}) {
     client.messageArrived(message);
   }
   EXPECT_EQ(client.status().ended, "");

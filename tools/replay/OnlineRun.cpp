@@ -99,8 +99,7 @@ std::string OnlineSeat::waitForSeat() {
   OnlineClient& client = parts_->client;
   const auto deadline = client.now() + kSeatWait;
   RoomStatus status = client.status();
-  while (status.seat == 0 && !status.watching && status.ended.empty() &&
-         client.now() < deadline) {
+  while (status.seat == 0 && !status.watching && status.ended.empty() && client.now() < deadline) {
     status = client.waitForChange(status, std::min(deadline, client.now() + kSignalLook));
     throwIfSignalled();
   }

@@ -36,13 +36,18 @@ RoomDeadlines::~RoomDeadlines() {
 }
 
 void RoomDeadlines::set(const std::string& room, ServerTime when) {
-  cancel(room);
+  remove(room);
   byRoom_.emplace(room, when);
   byTime_.emplace(when, room);
   rearm();
 }
 
 void RoomDeadlines::cancel(const std::string& room) {
+  remove(room);
+  rearm();
+}
+
+void RoomDeadlines::remove(const std::string& room) {
   const auto found = byRoom_.find(room);
   if (found == byRoom_.end()) {
     return;
@@ -55,15 +60,16 @@ void RoomDeadlines::cancel(const std::string& room) {
     }
   }
   byRoom_.erase(found);
-  rearm();
 }
 
 std::optional<std::string> RoomDeadlines::takeDue(ServerTime now) {
   if (byTime_.empty() || byTime_.begin()->first > now) {
     return std::nullopt;
   }
+  // The timer is armed again once, at acknowledge, not after every room served.
+  serving_ = true;
   std::string room = byTime_.begin()->second;
-  cancel(room);
+  remove(room);
   return room;
 }
 
@@ -72,22 +78,31 @@ void RoomDeadlines::acknowledge() {
   // Nothing to read is as good: a later rearm may have emptied it.
   [[maybe_unused]] const ssize_t got = ::read(descriptor_, &expirations, sizeof expirations);
   // Armed afresh, so that a deadline still due (or reached meanwhile) wakes the loop again.
+  serving_ = false;
   armedFor_.reset();
   rearm();
 }
 
 void RoomDeadlines::rearm() {
-  const std::optional<ServerTime> earliest =
-      byTime_.empty() ? std::nullopt : std::optional<ServerTime>(byTime_.begin()->first);
-  if (earliest == armedFor_ || descriptor_ < 0) {
+  if (serving_ || descriptor_ < 0) {
+    return;
+  }
+  // Rooms due within the same millisecond share a wakeup: thousands of rooms cost at most a
+  // thousand wakeups a second, for at most a millisecond of lateness.
+  const std::optional<ServerTime> wake =
+      byTime_.empty()
+          ? std::nullopt
+          : std::optional<ServerTime>(ServerTime(std::chrono::ceil<std::chrono::milliseconds>(
+                byTime_.begin()->first.time_since_epoch())));
+  if (wake == armedFor_) {
     return;
   }
   itimerspec setting{};
-  if (earliest) {
-    setting.it_value = monotonicTime(*earliest);
+  if (wake) {
+    setting.it_value = monotonicTime(*wake);
   }
   timerfd_settime(descriptor_, TFD_TIMER_ABSTIME, &setting, nullptr);
-  armedFor_ = earliest;
+  armedFor_ = wake;
 }
 
 }  // namespace duomaze

@@ -49,6 +49,17 @@ ParsedServerCommandLine parseServerCommandLine(int argc, const char* const* argv
       app.add_option("--tls-key", options.tlsKey, "the private key of --tls-cert (PEM)")
           ->type_name("FILE")
           ->check(withoutDescription(CLI::ExistingFile));
+  std::vector<std::string> statusFrom;
+  app.add_option("--status-from", statusFrom,
+                 "let these addresses read /status and /metrics too (loopback always may); "
+                 "repeatable, an address or a network such as 10.0.0.0/8")
+      ->type_name("ADDR[/BITS]")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            std::string why;
+            return parseAddressRange(text, &why) ? std::string() : why;
+          },
+          ""));
   cert->needs(key);
   key->needs(cert);
   app.footer(
@@ -70,6 +81,9 @@ ParsedServerCommandLine parseServerCommandLine(int argc, const char* const* argv
   }
   if (!listen.empty()) {
     options.listen = parseListenAddress(listen).value();
+  }
+  for (const std::string& range : statusFrom) {
+    options.statusFrom.push_back(parseAddressRange(range).value());
   }
   parsed.options = std::move(options);
   return parsed;

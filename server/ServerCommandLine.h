@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ListenAddress.h"
+#include "StatusAccess.h"
 
 namespace duomaze {
 
@@ -17,6 +19,8 @@ struct ServerOptions {
   // Both or neither: TLS on the listening port.
   std::optional<std::filesystem::path> tlsCert;
   std::optional<std::filesystem::path> tlsKey;
+  // Who may read /status and /metrics besides loopback peers.
+  std::vector<AddressRange> statusFrom;
 };
 
 // What the command line asks for: options to serve with, a text to print and exit 0 with

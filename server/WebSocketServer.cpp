@@ -1,6 +1,8 @@
 #include "WebSocketServer.h"
 
+#include <ev.h>
 #include <libwebsockets.h>
+#include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 
 #include "MessageAssembler.h"
 #include "RoomDeadlines.h"
+#include "StatusReport.h"
 #include "fileio/SystemReason.h"
 #include "net/Lobby.h"
 #include "net/Protocol.h"
@@ -51,23 +54,10 @@ std::chrono::microseconds microsecondsUntil(ServerTime when, ServerTime now) {
   return std::chrono::ceil<std::chrono::microseconds>(when - now);
 }
 
-// Plain HTTP: what no mount serves. No WebSocket opens here (no subprotocol, or another path).
-int httpCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::size_t length) {
-  switch (reason) {
-    case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION:
-      return 1;
-    case LWS_CALLBACK_HTTP:
-      if (lws_return_http_status(
-              wsi, HTTP_STATUS_NOT_FOUND,
-              "duomaze-server: games are played over a WebSocket at /play (subprotocol "
-              "duomaze.1); this server was started without --web, so it serves no page.") != 0) {
-        return -1;
-      }
-      return lws_http_transaction_completed(wsi) != 0 ? -1 : 0;
-    default:
-      return lws_callback_http_dummy(wsi, reason, user, in, length);
-  }
-}
+constexpr std::string_view kStatusPath = "/status";
+constexpr std::string_view kMetricsPath = "/metrics";
+// Room for the head of an answer of the operator's pages.
+constexpr std::size_t kHeadBytes = 512;
 
 }  // namespace
 
@@ -95,6 +85,9 @@ struct WebSocketServer::State {
     lws_sul_cancel(&wakeup.sul);
     if (context != nullptr) {
       lws_context_destroy(context);
+    }
+    if (loop != nullptr) {
+      ev_loop_destroy(loop);
     }
     if (signals >= 0) {
       ::close(signals);
@@ -178,17 +171,94 @@ struct WebSocketServer::State {
   void roomsDue() {
     const ServerTime now = ServerClock::now();
     for (int count = 0; count < kMaxRoomsDuePerWakeup && !lobbyStopped; ++count) {
+      const std::optional<ServerTime> deadline = deadlines.earliest();
       const std::optional<std::string> room = deadlines.takeDue(now);
-      if (!room) {
+      if (!room || !deadline) {
         break;
       }
       lobby.roomDue(*room, now);
       afterLobby();
+      lateness.record(ServerClock::now() - *deadline);
     }
     deadlines.acknowledge();
   }
 
   static void wokenUp(lws_sorted_usec_list_t* /*sul*/) {}
+
+  // Plain HTTP: what no file mount serves. No WebSocket opens here (no subprotocol, or another
+  // path).
+  int httpEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::size_t length) {
+    switch (reason) {
+      case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION:
+        return 1;
+      case LWS_CALLBACK_HTTP: {
+        std::array<char, 32> path{};
+        const int pathLength =
+            lws_hdr_copy(wsi, path.data(), static_cast<int>(path.size()), WSI_TOKEN_GET_URI);
+        const std::string_view asked = pathLength > 0 ? path.data() : "";
+        if (asked == kStatusPath || asked == kMetricsPath) {
+          return operatorPage(wsi, asked);
+        }
+        if (lws_return_http_status(
+                wsi, HTTP_STATUS_NOT_FOUND,
+                "duomaze-server: games are played over a WebSocket at /play (subprotocol "
+                "duomaze.1); this server was started without --web, so it serves no page.") != 0) {
+          return -1;
+        }
+        return lws_http_transaction_completed(wsi) != 0 ? -1 : 0;
+      }
+      default:
+        return lws_callback_http_dummy(wsi, reason, user, in, length);
+    }
+  }
+
+  // /status or /metrics, for the peers allowed; 403 for the others.
+  int operatorPage(lws* wsi, std::string_view path) {
+    std::array<char, 64> peer{};
+    const char* address = lws_get_peer_simple(wsi, peer.data(), peer.size());
+    if (!mayReadStatus(address != nullptr ? address : "", settings.statusFrom)) {
+      if (lws_return_http_status(wsi, HTTP_STATUS_FORBIDDEN,
+                                 "duomaze-server: this page is for the operator's addresses "
+                                 "(--status-from)") != 0) {
+        return -1;
+      }
+      return lws_http_transaction_completed(wsi) != 0 ? -1 : 0;
+    }
+    ServerFigures figures{
+        lobby.statistics(), connections.size(),
+        std::chrono::duration_cast<std::chrono::seconds>(ServerClock::now() - started), lateness};
+    const bool status = path == kStatusPath;
+    const std::string body = status ? statusJson(figures) : metricsText(figures);
+    const char* type = status ? "application/json" : "text/plain; version=0.0.4; charset=utf-8";
+    // The head and the body go out as one write, as lws_return_http_status sends its own.
+    std::vector<unsigned char> answer(LWS_PRE + kHeadBytes + body.size());
+    unsigned char* const start = answer.data() + LWS_PRE;
+    unsigned char* position = start;
+    unsigned char* const headEnd = start + kHeadBytes;
+    if (lws_add_http_common_headers(wsi, HTTP_STATUS_OK, type, body.size(), &position, headEnd) !=
+            0 ||
+        lws_add_http_header_by_token(
+            wsi, WSI_TOKEN_HTTP_CACHE_CONTROL,
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the library's bytes
+            reinterpret_cast<const unsigned char*>("no-store"), 8, &position, headEnd) != 0 ||
+        lws_finalize_http_header(wsi, &position, headEnd) != 0) {
+      return -1;
+    }
+    position = std::copy(body.begin(), body.end(), position);
+    const auto size = static_cast<std::size_t>(position - start);
+    if (lws_write(wsi, start, size, LWS_WRITE_HTTP_HEADERS) < static_cast<int>(size)) {
+      return -1;
+    }
+    return lws_http_transaction_completed(wsi) != 0 ? -1 : 0;
+  }
+
+  static int httpCallback(lws* wsi, lws_callback_reasons reason, void* user, void* in,
+                          std::size_t length) {
+    if (wsi == nullptr) {
+      return lws_callback_http_dummy(wsi, reason, user, in, length);
+    }
+    return of(wsi).httpEvent(wsi, reason, user, in, length);
+  }
 
   int webSocketEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in,
                      std::size_t length) {
@@ -256,7 +326,9 @@ struct WebSocketServer::State {
     if (!connection.outgoing.empty()) {
       const std::string text = std::move(connection.outgoing.front());
       connection.outgoing.pop_front();
-      std::vector<unsigned char> frame(LWS_PRE + text.size());
+      // One buffer for every frame: the library writes it out (or keeps what it could not)
+      // before it returns.
+      frame.resize(LWS_PRE + text.size());
       std::copy(text.begin(), text.end(), frame.begin() + LWS_PRE);
       const int written = lws_write(wsi, frame.data() + LWS_PRE, text.size(), LWS_WRITE_TEXT);
       if (written < static_cast<int>(text.size())) {
@@ -333,7 +405,10 @@ struct WebSocketServer::State {
   ServerLog log;
   std::string webFolder;
   lws_http_mount mount{};
+  // The operator's pages come before the web folder's files.
+  std::array<lws_http_mount, 2> operatorMounts{};
   std::array<lws_protocols, 4> protocols{};
+  struct ev_loop* loop = nullptr;
   lws_context* context = nullptr;
   lws_vhost* vhost = nullptr;
   int signals = -1;
@@ -345,6 +420,9 @@ struct WebSocketServer::State {
   ConnectionId lastConnection = 0;
   std::unordered_map<ConnectionId, Connection> connections;
   Wakeup wakeup{};
+  ServerTime started = ServerClock::now();
+  std::vector<unsigned char> frame;
+  LatenessHistogram lateness;
 };
 
 std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
@@ -376,10 +454,18 @@ std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
     return failed("cannot listen on " + where + ": " + *problem);
   }
 
+  // Each connection is a descriptor, and the library sizes its table by the limit it finds:
+  // the soft limit goes up to the hard one (systemd's LimitNOFILE, or ulimit -Hn).
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+
   // Its messages would not be one line per room event; what matters it reports through calls.
   lws_set_log_level(0, nullptr);
 
-  protocols[0] = {kHttpProtocol, httpCallback, 0, 0, 0, nullptr, 0};
+  protocols[0] = {kHttpProtocol, &State::httpCallback, 0, 0, 0, nullptr, 0};
   protocols[1] = {kWebSocketSubprotocol.data(),
                   &State::webSocketCallback,
                   sizeof(ConnectionId),
@@ -390,8 +476,16 @@ std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
   protocols[2] = {kEventProtocol, &State::descriptorCallback, 0, 0, 0, nullptr, 0};
   protocols[3] = {nullptr, nullptr, 0, 0, 0, nullptr, 0};
 
+  // The library's own wait is poll(), whose cost grows with every connection on every wakeup;
+  // libev's loop waits with epoll, whose cost grows only with the connections that are ready.
+  loop = ev_loop_new(EVFLAG_AUTO);
+  if (loop == nullptr) {
+    return failed("cannot start the event loop: " + systemReason(errno));
+  }
+  std::array<void*, 1> foreignLoops{loop};
   lws_context_creation_info info{};
-  info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS;
+  info.options = LWS_SERVER_OPTION_EXPLICIT_VHOSTS | LWS_SERVER_OPTION_LIBEV;
+  info.foreign_loops = foreignLoops.data();
   if (settings.tlsCert) {
     info.options |= LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
   }
@@ -399,7 +493,9 @@ std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
   info.server_string = "duomaze-server";
   context = lws_create_context(&info);
   if (context == nullptr) {
-    return failed("cannot start the WebSocket library");
+    return failed(
+        "cannot start the WebSocket library on libev (its plugin is the package "
+        "libwebsockets-evlib-ev)");
   }
 
   info.vhost_name = "duomaze";
@@ -428,7 +524,16 @@ std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
     mount.def = "index.html";
     mount.origin_protocol = LWSMPRO_FILE;
     mount.extra_mimetypes = &kWasmType;
-    info.mounts = &mount;
+    const std::array<std::string_view, 2> pages{kStatusPath, kMetricsPath};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      lws_http_mount& page = operatorMounts.at(i);
+      page.mount_next = i + 1 < pages.size() ? &operatorMounts.at(i + 1) : &mount;
+      page.mountpoint = pages.at(i).data();
+      page.mountpoint_len = static_cast<unsigned char>(pages.at(i).size());
+      page.origin = kHttpProtocol;
+      page.origin_protocol = LWSMPRO_CALLBACK;
+    }
+    info.mounts = operatorMounts.data();
   }
   vhost = lws_create_vhost(context, &info);
   if (vhost == nullptr) {
@@ -451,9 +556,7 @@ std::optional<std::uint16_t> WebSocketServer::State::listen(std::string* why) {
 
 void WebSocketServer::State::run() {
   while (!stopRequested) {
-    if (lws_service(context, 0) < 0) {
-      break;
-    }
+    ev_run(loop, EVRUN_ONCE);
   }
   lobby.stop(ServerClock::now());
   afterLobby();
@@ -472,9 +575,7 @@ void WebSocketServer::State::run() {
     lws_sul_schedule(
         context, 0, &wakeup.sul, &State::wokenUp,
         std::max<lws_usec_t>(1000, microsecondsUntil(deadline, ServerClock::now()).count()));
-    if (lws_service(context, 0) < 0) {
-      break;
-    }
+    ev_run(loop, EVRUN_ONCE);
   }
 }
 

@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ListenAddress.h"
+#include "StatusAccess.h"
 
 namespace duomaze {
 
@@ -21,6 +23,8 @@ struct WebSocketServerSettings {
   // Both or neither: TLS on the listening port.
   std::optional<std::filesystem::path> tlsCert;
   std::optional<std::filesystem::path> tlsKey;
+  // Who may read /status and /metrics besides loopback peers.
+  std::vector<AddressRange> statusFrom;
 };
 
 // One line for the operator, without its line end.
@@ -30,7 +34,8 @@ using ServerLog = std::function<void(std::string_view line)>;
 // WebSocket connection's opening, messages and closing at the path and subprotocol of the
 // protocol, with the steady clock's time, and carries out what the lobby asks: messages,
 // closes and one timer per room aimed at its absolute deadline. It serves the files of the
-// web folder on the same port, and ends on SIGTERM or SIGINT.
+// web folder on the same port, /status and /metrics to the peers allowed, and ends on SIGTERM
+// or SIGINT.
 class WebSocketServer {
  public:
   WebSocketServer(WebSocketServerSettings settings, Lobby& lobby, ServerLog log);

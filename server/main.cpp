@@ -70,8 +70,9 @@ int main(int argc, char** argv) {
     };
   }
   Lobby lobby(std::move(settings));
-  WebSocketServer server({options.listen, options.web, options.tlsCert, options.tlsKey}, lobby,
-                         logLine);
+  WebSocketServer server(
+      {options.listen, options.web, options.tlsCert, options.tlsKey, options.statusFrom}, lobby,
+      logLine);
   std::string why;
   const auto port = server.listen(&why);
   if (!port) {

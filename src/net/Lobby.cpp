@@ -1,6 +1,9 @@
 #include "net/Lobby.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "net/Outbox.h"
@@ -26,6 +29,32 @@ struct Connection {
 // What became of a code that no longer names a room: codes are never issued twice.
 enum class PastRoom { Expired, Ended };
 
+// A refusal's words without what varies from one client to the next: the room's code and any
+// number, so that the kinds stay few whatever clients send.
+std::string refusalKind(const std::string& why) {
+  std::string kind;
+  std::size_t i = 0;
+  while (i < why.size()) {
+    const std::size_t end = std::min(why.find(' ', i), why.size());
+    const std::string_view word(why.data() + i, end - i);
+    const bool code = word.size() == 9 && word[4] == '-';
+    const bool number = !word.empty() && std::isdigit(static_cast<unsigned char>(word[0])) != 0;
+    if (!kind.empty()) {
+      kind += ' ';
+    }
+    if (code) {
+      kind += "CODE";
+    } else if (number) {
+      kind += 'N';
+      kind += word.back() == ',' ? "," : "";
+    } else {
+      kind += word;
+    }
+    i = end + 1;
+  }
+  return kind;
+}
+
 // Draws for a code that names no room, present or past, before giving up.
 constexpr int kCodeDraws = 16;
 
@@ -39,8 +68,10 @@ struct Lobby::State {
   std::map<std::string, PastRoom> pastRooms;
   std::map<std::string, std::optional<ServerTime>> timers;
   std::map<std::string, std::size_t> perAddress;
+  std::map<std::string, std::uint64_t> refusals;
 
   void refuse(ConnectionId id, const std::string& why) {
+    ++refusals[refusalKind(why)];
     out.send(id, "refused " + why);
     out.close(id);
   }
@@ -414,6 +445,19 @@ std::vector<std::string> Lobby::takeLogLines() {
 
 std::size_t Lobby::roomCount() const {
   return state_->rooms.size();
+}
+
+LobbyStatistics Lobby::statistics() const {
+  const State& s = *state_;
+  LobbyStatistics statistics;
+  statistics.rooms = s.rooms.size();
+  statistics.players = static_cast<std::size_t>(
+      std::count_if(s.connections.begin(), s.connections.end(),
+                    [](const auto& entry) { return !entry.second.room.empty(); }));
+  statistics.passesClosed = s.out.passesClosed;
+  statistics.pressesFiled = s.out.pressesFiled;
+  statistics.refusals = s.refusals;
+  return statistics;
 }
 
 }  // namespace duomaze

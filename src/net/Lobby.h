@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,18 @@ class KeyLogFile {
   virtual void finish() = 0;
 };
 
+// What the lobby has seen since it began, for the operator's status page and metrics.
+struct LobbyStatistics {
+  std::size_t rooms = 0;
+  // Connections that hold a seat.
+  std::size_t players = 0;
+  std::uint64_t passesClosed = 0;
+  std::uint64_t pressesFiled = 0;
+  // Refusals by kind: the refusal's words with the room code and the numbers taken out
+  // ("room CODE is full", "protocol version N, this server speaks N").
+  std::map<std::string, std::uint64_t> refusals;
+};
+
 struct LobbySettings {
   // 16 bytes from the system's random source, for codes and tokens.
   std::function<std::array<std::uint8_t, 16>()> randomBytes;
@@ -83,6 +96,7 @@ class Lobby {
   [[nodiscard]] std::vector<std::string> takeLogLines();
 
   [[nodiscard]] std::size_t roomCount() const;
+  [[nodiscard]] LobbyStatistics statistics() const;
 
  private:
   struct State;

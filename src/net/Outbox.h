@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,6 +16,9 @@ struct Outbox {
   std::vector<ServerAction> actions;
   std::vector<std::string> log;
   std::set<ConnectionId> closing;
+  // Kept across every room, ended ones too.
+  std::uint64_t passesClosed = 0;
+  std::uint64_t pressesFiled = 0;
 
   void send(ConnectionId connection, std::string text) {
     ServerAction action;

@@ -157,7 +157,7 @@ void Room::sendPassesFrom(ConnectionId connection, int fromPass) {
     std::string text = "pass " + std::to_string(pass);
     for (; key != filed_.end() && key->pass == pass; ++key) {
       text += ' ';
-      text += key->key;
+      text += keyNames_.at(key->key);
     }
     out_.send(connection, text);
   }

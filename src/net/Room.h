@@ -116,9 +116,11 @@ class Room {
     int levels = 0;
     std::string hash;
   };
+  // A press filed into a closed pass, kept for a rejoin for as long as the room lives: eight
+  // bytes, its key an index into keyNames_, so that an hour of play costs a room kilobytes.
   struct FiledKey {
     int pass = 0;
-    std::string key;
+    std::uint16_t key = 0;
   };
 
   [[nodiscard]] Seat& seatOf(int seat) { return seats_.at(static_cast<std::size_t>(seat - 1)); }
@@ -178,6 +180,9 @@ class Room {
   bool clockStopped_ = false;
   std::deque<std::string> waiting_;  // presses not yet filed into a closed pass
   std::vector<FiledKey> filed_;      // every closed pass's presses, for a rejoin
+  // The keys filed so far, each once: a seat's keys are few, and all keys a few hundred.
+  std::vector<std::string> keyNames_;
+  std::map<std::string, std::uint16_t, std::less<>> keyIndex_;
   std::map<int, SentHash> unmatchedHashes_;
 
   ServerTime heldSince_{};

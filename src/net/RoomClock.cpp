@@ -200,10 +200,17 @@ void Room::closePass() {
     message += ' ';
     message += waiting_.front();
     logged += std::to_string(pass) + " " + waiting_.front() + "\n";
-    filed_.push_back(FiledKey{pass, std::move(waiting_.front())});
+    const auto [known, added] =
+        keyIndex_.try_emplace(waiting_.front(), static_cast<std::uint16_t>(keyNames_.size()));
+    if (added) {
+      keyNames_.push_back(waiting_.front());
+    }
+    filed_.push_back(FiledKey{pass, known->second});
     waiting_.pop_front();
+    ++out_.pressesFiled;
   }
   lastClosed_ = pass;
+  ++out_.passesClosed;
   sendToSeats(message);
   if (keyLog_) {
     if (!logged.empty()) {

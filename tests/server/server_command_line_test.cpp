@@ -48,6 +48,24 @@ TEST(ServerCommandLine, TakesEveryOption) {
   EXPECT_EQ(parsed.options->tlsKey, key);
 }
 
+TEST(ServerCommandLine, StatusFromTakesAddressesAndNetworks) {
+  const auto none = parse({});
+  ASSERT_TRUE(none.options) << none.error;
+  EXPECT_TRUE(none.options->statusFrom.empty());
+  const auto parsed = parse({"--status-from", "10.0.0.0/8", "--status-from", "2001:db8::1"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  ASSERT_EQ(parsed.options->statusFrom.size(), 2U);
+  EXPECT_FALSE(parsed.options->statusFrom[0].ipv6);
+  EXPECT_EQ(parsed.options->statusFrom[0].prefixBits, 8);
+  EXPECT_TRUE(parsed.options->statusFrom[1].ipv6);
+  EXPECT_EQ(parsed.options->statusFrom[1].prefixBits, 128);
+  for (const char* wrong : {"10.0.0.0/33", "example.org", ""}) {
+    const auto refused = parse({"--status-from", wrong});
+    EXPECT_FALSE(refused.options) << wrong;
+    EXPECT_NE(refused.error.find("--status-from"), std::string::npos) << refused.error;
+  }
+}
+
 TEST(ServerCommandLine, WhatIsWrongIsOneLine) {
   const TempFolder folder;
   const std::string cert = folder.write("cert.pem", "c").string();

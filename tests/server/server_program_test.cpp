@@ -513,5 +513,70 @@ TEST(ServerProgram, ServesOverTlsWithTheCertificateGiven) {
   EXPECT_EQ(linesOf(refused.errors()).size(), 1U) << refused.errors();
 }
 
+// The value of the one sample line of a series in /metrics, or "missing".
+std::string metricSample(const std::string& metrics, const std::string& series) {
+  const std::string start = "\n" + series + " ";
+  const std::size_t at = metrics.find(start);
+  if (at == std::string::npos) {
+    return "missing";
+  }
+  const std::size_t from = at + start.size();
+  return metrics.substr(from, metrics.find('\n', from) - from);
+}
+
+// The operator's pages count what the lobby holds and did: a room playing with a press filed and
+// a client refused; with a web folder they still come before its files.
+TEST(ServerProgram, StatusAndMetricsCountRoomsPassesPressesAndRefusals) {
+  const TempFolder web;
+  web.write("index.html", "<p>the page</p>");
+  for (const bool withPage : {false, true}) {
+    std::vector<std::string> arguments{"--listen", "127.0.0.1:0"};
+    if (withPage) {
+      arguments.insert(arguments.end(), {"--web", web.path().string()});
+    }
+    ServerProcess server(arguments);
+    const std::uint16_t port = server.port();
+    ASSERT_NE(port, 0) << server.errors();
+    PlayingRoom room;
+    ASSERT_TRUE(openRoom(port, room));
+    room.seat1.sendText("key up");
+    ASSERT_TRUE(playPasses(room, 4));
+    WebSocketClient stranger;
+    ASSERT_TRUE(stranger.open(port));
+    stranger.sendText(kHello);
+    stranger.sendText("join ABCDEFGH");
+    ASSERT_TRUE(stranger.waitFor("refused "));
+    EXPECT_TRUE(stranger.waitForEnd());
+
+    const std::string status = httpGet(port, "/status");
+    EXPECT_NE(status.find(" 200 "), std::string::npos) << status;
+    EXPECT_EQ(headerValue(status, "content-type"), "application/json");
+    EXPECT_TRUE(std::regex_match(
+        bodyOf(status),
+        std::regex(
+            R"(\{"rooms":1,"players":2,"watchers":0,"connections":2,"uptime_seconds":\d+\}\n)")))
+        << bodyOf(status);
+
+    const std::string answer = httpGet(port, "/metrics");
+    EXPECT_NE(answer.find(" 200 "), std::string::npos) << answer;
+    EXPECT_EQ(headerValue(answer, "content-type").rfind("text/plain; version=0.0.4", 0), 0U);
+    const std::string metrics = "\n" + bodyOf(answer);
+    EXPECT_EQ(metricSample(metrics, "duomaze_rooms"), "1");
+    EXPECT_EQ(metricSample(metrics, "duomaze_players"), "2");
+    EXPECT_EQ(metricSample(metrics, "duomaze_presses_filed_total"), "1");
+    EXPECT_EQ(metricSample(metrics, "duomaze_refusals_total{reason=\"no room CODE\"}"), "1");
+    const int closed = std::stoi(metricSample(metrics, "duomaze_passes_closed_total"));
+    EXPECT_GE(closed, 4);
+    // Every pass closed was a deadline served; the lateness counts them all.
+    EXPECT_GE(std::stoi(metricSample(metrics, "duomaze_timer_lateness_seconds_count")), closed);
+    EXPECT_EQ(metricSample(metrics, "duomaze_timer_lateness_seconds_bucket{le=\"+Inf\"}"),
+              metricSample(metrics, "duomaze_timer_lateness_seconds_count"));
+    if (withPage) {
+      EXPECT_EQ(bodyOf(httpGet(port, "/")), "<p>the page</p>");
+    }
+    EXPECT_EQ(server.stop(), 0) << server.errors();
+  }
+}
+
 }  // namespace
 }  // namespace duomaze

@@ -454,6 +454,9 @@ LobbyStatistics Lobby::statistics() const {
   statistics.players = static_cast<std::size_t>(
       std::count_if(s.connections.begin(), s.connections.end(),
                     [](const auto& entry) { return !entry.second.room.empty(); }));
+  statistics.watchers = static_cast<std::size_t>(
+      std::count_if(s.connections.begin(), s.connections.end(),
+                    [](const auto& entry) { return !entry.second.watching.empty(); }));
   statistics.passesClosed = s.out.passesClosed;
   statistics.pressesFiled = s.out.pressesFiled;
   statistics.refusals = s.refusals;

@@ -52,6 +52,8 @@ struct LobbyStatistics {
   std::size_t rooms = 0;
   // Connections that hold a seat.
   std::size_t players = 0;
+  // Connections that watch a room.
+  std::size_t watchers = 0;
   std::uint64_t passesClosed = 0;
   std::uint64_t pressesFiled = 0;
   // Refusals by kind: the refusal's words with the room code and the numbers taken out

@@ -200,9 +200,13 @@ TEST(LobbyWatch, TakesAsManyWatchersAsTheCapThenRefusesClearly) {
                                       std::to_string(cap) + " watchers, as many as it takes"});
   EXPECT_TRUE(h.closedByServer.contains(refused));
   EXPECT_FALSE(h.breached.contains(refused));
+  EXPECT_EQ(h.lobby.statistics().watchers, cap);
+  EXPECT_EQ(h.lobby.statistics().players, 2U);
   h.drop(watchers.front());
+  EXPECT_EQ(h.lobby.statistics().watchers, cap - 1);
   const ConnectionId next = watcher(h, g.code, 101);
   EXPECT_EQ(h.take(next).at(0), "watching " + g.code);
+  EXPECT_EQ(h.lobby.statistics().watchers, cap);
 }
 
 struct WatchRefusalCase {

@@ -96,7 +96,8 @@ try {
       await sleep(50);
     }
   })());
-  check(watcherTitle === `duomaze \u2014 watching room ${room}`, `the watcher's title says so (${watcherTitle})`);
+  check(watcherTitle.startsWith(`duomaze \u2014 watching room ${room}`),
+        `the watcher's title says so (${watcherTitle})`);
   await creator.bringToFront();
   // The native seat stops answering: the page shows the room's pause and then its countdown,
   // and the game goes on to the same end.

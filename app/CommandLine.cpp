@@ -41,6 +41,9 @@ void addAppOptions(CLI::App& app, AppOptions& options) {
          [&options](const std::string& place) { options.consoleInWindow = place == "window"; },
          "where the start-up prompt is: window (default) or terminal")
       ->check(CLI::IsMember({"window", "terminal"}));
+  app.add_flag("--terminal", options.terminal,
+               "play in this terminal, drawn in half blocks (chosen by itself where there is no "
+               "display)");
   app.add_option("--record", options.record, "write the keys played as a key script");
   app.add_option("--trace", options.trace, "write the trace of the game (JSON Lines) live");
   app.add_option("--keys-preset", options.keysPreset,

@@ -22,6 +22,8 @@ struct AppOptions {
   bool exitAtOnce = false;
   // The start-up console in the window (true) or on the terminal.
   bool consoleInWindow = true;
+  // The whole game in the terminal, drawn in half blocks (--terminal).
+  bool terminal = false;
   std::optional<std::filesystem::path> record;
   std::optional<std::filesystem::path> trace;
   // The built-in keys that keys.conf applies over.

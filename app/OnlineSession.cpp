@@ -32,7 +32,7 @@ class WaitingKeys final : public KeySink {
 }  // namespace
 
 struct OnlineSession::Parts {
-  Parts(const SeatRequest& seat, const std::filesystem::path& gameFolder, SdlHost& host)
+  Parts(const SeatRequest& seat, const std::filesystem::path& gameFolder, ProgramHost& host)
       : request(seat),
         window(host),
         transport(seat.server),
@@ -52,7 +52,7 @@ struct OnlineSession::Parts {
   }
 
   const SeatRequest request;
-  SdlHost& window;
+  ProgramHost& window;
   WebSocketClient transport;
   OnlineClient client;
   OnlineHost online;
@@ -60,7 +60,7 @@ struct OnlineSession::Parts {
 };
 
 OnlineSession::OnlineSession(const SeatRequest& seat, const std::filesystem::path& gameFolder,
-                             SdlHost& window)
+                             ProgramHost& window)
     : parts_(std::make_unique<Parts>(seat, gameFolder, window)) {
   parts_->transport.start(eventsFor(parts_->client));
 }
@@ -76,7 +76,7 @@ OnlineSession::~OnlineSession() {
 
 SeatStart OnlineSession::waitForStart() {
   Parts& parts = *parts_;
-  SdlHost& window = parts.window;
+  ProgramHost& window = parts.window;
   const std::string url = formatServerUrl(parts.request.server);
   window.writeConsole("Connecting to " + url + " ...\n");
   WaitingKeys keys;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/GameObserver.h"
-#include "hosts/sdl/SdlHost.h"
+#include "hosts/shared/ProgramHost.h"
 #include "net/TraceDigest.h"
 #include "screen/Services.h"
 #include "transport/SeatRequest.h"
@@ -29,7 +29,8 @@ struct SeatStart {
 // unchanged game in the room.
 class OnlineSession {
  public:
-  OnlineSession(const SeatRequest& seat, const std::filesystem::path& gameFolder, SdlHost& window);
+  OnlineSession(const SeatRequest& seat, const std::filesystem::path& gameFolder,
+                ProgramHost& window);
   ~OnlineSession();
   OnlineSession(const OnlineSession&) = delete;
   OnlineSession& operator=(const OnlineSession&) = delete;

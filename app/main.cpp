@@ -1,5 +1,7 @@
 // duomaze: the game in one window. The start-up prompt, the game and the closing screen all
 // show there; the closing screen stays until a key, a click or the close button.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include "hosts/posix/EndSignals.h"
 #include "hosts/sdl/SdlHost.h"
 #include "hosts/shared/LastSpeed.h"
+#include "hosts/terminal/TerminalHost.h"
 #include "input/KeyNames.h"
 #include "input/KeysConfig.h"
 #include "net/OnlineGame.h"
@@ -73,13 +76,13 @@ LoadedKeys loadKeysInForce(const AppOptions& options) {
 // Tells the window which level is played, for its title.
 class LevelTitle final : public GameObserver {
  public:
-  explicit LevelTitle(SdlHost& host) : host_(host) {}
+  explicit LevelTitle(ProgramHost& host) : host_(host) {}
   void levelStarted(const GameState& /*state*/, std::string_view levelFile) override {
     host_.levelStarted(cp437ToUtf8(levelFile));
   }
 
  private:
-  SdlHost& host_;
+  ProgramHost& host_;
 };
 
 // The name a shell gives the signal, for the recording's last line.
@@ -126,6 +129,9 @@ std::string checkOutputNames(const AppOptions& options) {
     return shared;
   }
   for (const NamedOutput& output : named) {
+    if (output.path == "-" && options.terminal) {
+      return output.option + " -: standard output is the terminal the game plays in (--terminal)";
+    }
     if (output.path == "-" && !options.consoleInWindow) {
       return output.option + " -: standard output is the terminal console's (--console terminal)";
     }
@@ -133,8 +139,8 @@ std::string checkOutputNames(const AppOptions& options) {
   return {};
 }
 
-std::unique_ptr<SdlHost> openDesktop(const AppOptions& options,
-                                     const std::filesystem::path& stateHere) {
+std::unique_ptr<ProgramHost> openDesktop(const AppOptions& options,
+                                         const std::filesystem::path& stateHere) {
   SdlHostOptions desktop;
   desktop.console = options.consoleInWindow ? ConsolePlace::Window : ConsolePlace::Terminal;
   desktop.fullScreen = options.fullScreen;
@@ -163,7 +169,7 @@ std::unique_ptr<SdlHost> openDesktop(const AppOptions& options,
 
 // One run of the program on the host, from the prompt to the closing screen; online, from the
 // room's start-up screen.
-int playOnce(SdlHost& host, const AppOptions& options, Outputs& outputs,
+int playOnce(ProgramHost& host, const AppOptions& options, Outputs& outputs,
              const std::filesystem::path& stateHere) {
   const std::filesystem::path gameFolder = chooseGameFolder(options);
   std::optional<OnlineSession> online;
@@ -252,10 +258,32 @@ int playOnce(SdlHost& host, const AppOptions& options, Outputs& outputs,
   return roomEnd.empty() || partnerLeft(roomEnd) ? status : kRoomFailed;
 }
 
+// The game in the terminal: keys.conf and the window's options do not apply there; a terminal
+// gives the game's own key strings.
+std::unique_ptr<ProgramHost> openTerminal(const AppOptions& options) {
+  TerminalHostOptions terminal;
+  terminal.depth = colourDepthFor(std::getenv("COLORTERM"));
+  if (options.speed) {
+    terminal.typedAhead = splitSpeedLines(*options.speed);
+  }
+  return makeTerminalHost(std::move(terminal));
+}
+
+// Without a display to open a window on, a game started from a terminal plays in it.
+bool noDisplayButTerminal() {
+  const auto unset = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr || *value == '\0';
+  };
+  return unset("DISPLAY") && unset("WAYLAND_DISPLAY") && ::isatty(STDIN_FILENO) == 1 &&
+         ::isatty(STDOUT_FILENO) == 1;
+}
+
 int play(const AppOptions& options, Outputs& outputs) {
   const std::filesystem::path stateHere =
       stateFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
-  const std::unique_ptr<SdlHost> host = openDesktop(options, stateHere);
+  const std::unique_ptr<ProgramHost> host =
+      options.terminal ? openTerminal(options) : openDesktop(options, stateHere);
   // Each new game waits for the player's Enter on the closing screen of the one before.
   for (;;) {
     const int status = playOnce(*host, options, outputs, stateHere);
@@ -285,7 +313,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  const AppOptions& options = *parsed.options;
+  AppOptions options = *parsed.options;
+  options.terminal = options.terminal || noDisplayButTerminal();
   if (const std::string clash = checkOutputNames(options); !clash.empty()) {
     reportFailure(clash);
     return kUnusableArguments;

@@ -21,6 +21,7 @@ TEST(CommandLine, WithoutOptionsTheConsoleIsInTheWindowAndTheGameRunsHere) {
   EXPECT_EQ(parsed.options->pauseKey, "Pause");
   EXPECT_FALSE(parsed.options->integerScale);
   EXPECT_FALSE(parsed.options->level);
+  EXPECT_FALSE(parsed.options->terminal);
   EXPECT_EQ(chooseGameFolder(*parsed.options), ".");
 }
 
@@ -28,7 +29,7 @@ TEST(CommandLine, TakesEveryOption) {
   const ParsedAppCommandLine parsed =
       parseApp({"--speed", "12abc\\n5", "--dir", "/", "--fullscreen", "--exit-at-once", "--console",
                 "terminal", "--record", "r.keys", "--trace", "t.jsonl", "--level", "lvl03.dat",
-                "--pause-key", "p", "--integer-scale"});
+                "--pause-key", "p", "--integer-scale", "--terminal"});
   ASSERT_TRUE(parsed.options) << parsed.error;
   const AppOptions& options = *parsed.options;
   EXPECT_EQ(options.speed, std::optional<std::string>("12abc\\n5"));
@@ -41,6 +42,7 @@ TEST(CommandLine, TakesEveryOption) {
   EXPECT_EQ(options.pauseKey, "p");
   EXPECT_TRUE(options.integerScale);
   EXPECT_EQ(options.level, std::optional<std::string>("lvl03.dat"));
+  EXPECT_TRUE(options.terminal);
 }
 
 TEST(CommandLine, HelpAndVersionArePrintedInsteadOfAGame) {

@@ -22,8 +22,9 @@ a check starts is ended before it returns.
                   function keys, letters); test pictures in both modes, colours and 4:3 area;
                   a termination signal ends the program through the normal end
   error-in-window a run-time error during play waits for a key in the window, then ends with 0
-  no-display      without a display the program says so in one line and fails (after the prompt
-                  with --console terminal)
+  no-display      without a display and without a terminal the program says so in one line and
+                  fails (after the prompt with --console terminal); with a terminal it plays in
+                  it
   error-key-wait  a run-time error before the window waits for one key on the terminal
   outputs         a game stopped by the close button or SIGTERM leaves a recording that says
                   so and replays to the same trace, stopping there; --record /dev/full plays on
@@ -1025,20 +1026,32 @@ def check_no_display(args):
     env = {name: value for name, value in os.environ.items()
            if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     try:
-        for options, prompt in (([], False), (["--console", "terminal"], True)):
+        # Standard input not a terminal: nowhere to play.
+        for options, typed in (([], b""), (["--console", "terminal"], b"0\n")):
+            result = subprocess.run([args.app, *options], cwd=folder, env=env, input=typed,
+                                    capture_output=True, timeout=20)
+            errors = result.stderr.decode(errors="replace")
+            check(result.returncode == 1,
+                  f"the program ended with status {result.returncode} without a display")
+            check(errors.count("\n") == 1 and
+                  errors.startswith("duomaze: cannot open a window: no display"),
+                  f"unexpected message: {errors!r}")
+            check(bool(typed) == (b"more is slower):" in result.stdout),
+                  f"a prompt without a window: {result.stdout!r}")
+        # A terminal: the game plays in it, and Ctrl+C ends it as the close button would.
+        for options in ([], ["--console", "terminal"]):
             game = Terminal([args.app, *options], folder, env)
             try:
-                if prompt:
-                    game.read_until("more is slower):")
-                    game.type("0\r")
+                found = terminal_settings(game.slave_name)
+                game.read_until("more is slower):")
+                game.type("1000000\r")
+                game.read_until("\x1b[?1049h")
+                game.read_until("\u2580")
+                game.type("\x03")
                 status = game.wait()
-                errors = game.error_text()
-                game.drain()
-                check(status == 1, f"the program ended with status {status} without a display")
-                check(errors.count("\n") == 1 and
-                      errors.startswith("duomaze: cannot open a window: no display"),
-                      f"unexpected message: {errors!r}")
-                check(prompt or game.output == b"", f"a prompt without a window: {game.output!r}")
+                check(status == 0, f"the program ended with status {status} after Ctrl+C")
+                check(terminal_settings(game.slave_name) == found,
+                      "the terminal's settings were not restored")
             finally:
                 game.close()
     finally:
@@ -1081,8 +1094,10 @@ def terminal_settings(name):
 def end_terminal_state(args, state, folder, sent):
     """Ends a terminal state with a signal; returns what went wrong, or None."""
     # LeakSanitizer, where the program is built with it, turns a leak into status 23 here:
-    # nothing of SDL is loaded before the window opens.
-    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:exitcode=23")
+    # nothing of SDL is loaded before the window opens. A display is named, so that the
+    # program does not play in the terminal for want of one: the window opens only for the game.
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:exitcode=23",
+               DISPLAY=os.environ.get("DISPLAY") or ":99")
     game = Terminal([args.app, "--console", "terminal"], folder, env)
     try:
         found = terminal_settings(game.slave_name)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "hosts/shared/ProgramHost.h"
 #include "input/KeyBindings.h"
 #include "input/KeyTranslator.h"
 
@@ -55,21 +56,7 @@ struct SdlHostOptions {
 // for the console, and a window that opens at the first graphics mode). After the program end
 // it keeps the closing screen until a key, a mouse click or the close button; at once when the
 // window is gone or was closed. Offered, Enter there asks for a new game.
-class SdlHost : public Host {
- public:
-  // The lines typed at the console so far, in code page 437.
-  [[nodiscard]] virtual const std::vector<std::string>& typedLines() const = 0;
-  // The speed the game took: the last line typed before the game first showed its graphics.
-  [[nodiscard]] virtual std::optional<std::string> speedTaken() const = 0;
-  // A level began from the named file (UTF-8): the title says which.
-  virtual void levelStarted(std::string_view levelFile) = 0;
-  // Words about the session around the game (UTF-8) that every title carries after the
-  // program's name from now on: an online room and the seat.
-  virtual void nameSession(std::string_view utf8) = 0;
-  // Enter ended the closing screen, which offered a new game: the program runs again in the
-  // same window, from the prompt.
-  [[nodiscard]] virtual bool playAgainAsked() const = 0;
-};
+class SdlHost : public ProgramHost {};
 
 // With the console in the window, the window opens here; throws DisplayError when it cannot.
 [[nodiscard]] std::unique_ptr<SdlHost> makeSdlHost(SdlHostOptions options = {});

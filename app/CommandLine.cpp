@@ -70,11 +70,15 @@ namespace {
 void addSeatOptions(CLI::App& app, SeatArguments& seat) {
   app.add_option("--server", seat.server,
                  "play online on this server (ws://HOST:PORT/, wss://..., or the page's "
-                 "http(s):// address), with --create or --join")
+                 "http(s):// address), with --create, --join or --watch")
       ->type_name("URL");
   app.add_flag("--create", seat.create,
                "with --server: create a room and play player 1; the screen shows its code");
   app.add_option("--join", seat.join, "with --server: join the room CODE and play player 2")
+      ->type_name("CODE");
+  app.add_option("--watch", seat.watch,
+                 "with --server: watch the room CODE from its first pass to its end, pressing "
+                 "nothing")
       ->type_name("CODE");
 }
 

@@ -38,7 +38,8 @@ struct OnlineSession::Parts {
         transport(seat.server),
         client(OnlineSettings{.create = seat.create,
                               .roomCode = seat.roomCode,
-                              .levelsDigest = levelsDigest(gameFolder)},
+                              .levelsDigest = levelsDigest(gameFolder),
+                              .watch = seat.watch},
                transport),
         online(host, client, seat.create) {}
 
@@ -90,6 +91,11 @@ SeatStart OnlineSession::waitForStart() {
       if (keys.escape) {
         return {SeatStart::Kind::Left, {}};
       }
+      if (status.watching) {
+        window.nameSession("watching room " + status.roomCode);
+        window.writeConsole("\nWatching room " + status.roomCode + ".\n\n");
+        return {};
+      }
       if (!seated && status.seat == 0 && parts.client.now() >= seatDeadline) {
         return {SeatStart::Kind::Refused,
                 "the server did not answer within " + std::to_string(kSeatWait.count()) + " s"};
@@ -134,6 +140,10 @@ const std::vector<std::string>& OnlineSession::typedLines() const {
 std::string OnlineSession::finish(bool gameEnded) {
   Parts& parts = *parts_;
   RoomStatus status = parts.client.status();
+  // A watcher has seen the room to its end, however it ended; the status line says how.
+  if (status.watching && status.over) {
+    return {};
+  }
   if (!gameEnded) {
     return status.ended;
   }

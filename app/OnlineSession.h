@@ -24,8 +24,9 @@ struct SeatStart {
   std::string why;
 };
 
-// One seat of an online room in the window: the connection, the session, the start-up screen
-// until the game may begin, and the host and observer that run the unchanged game in the room.
+// One seat of an online room in the window, or a watcher of one: the connection, the session,
+// the start-up screen until the game may begin, and the host and observer that run the
+// unchanged game in the room.
 class OnlineSession {
  public:
   OnlineSession(const SeatRequest& seat, const std::filesystem::path& gameFolder,

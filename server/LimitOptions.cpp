@@ -63,7 +63,7 @@ void addLimitOptions(CLI::App& app, ServerLimits& limits) {
   addCount(app, "--creates-per-minute", limits.createsPerMinute, 1, kMostCount,
            "rooms one address may create a minute");
   addCount(app, "--joins-per-minute", limits.joinsPerMinute, 1, kMostCount,
-           "joins and rejoins one address may try a minute, found or not");
+           "joins, rejoins and watches one address may try a minute, found or not");
   addCount(app, "--presses-per-second", limits.pressesPerSecond, 1, kMostCount,
            "key presses a connection may send a second; more end it");
   addCount(app, "--messages-per-second", limits.messagesPerSecond, 1, kMostCount,

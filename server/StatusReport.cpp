@@ -41,7 +41,8 @@ void addMetric(std::string& text, const std::string& name, const std::string& ty
 
 std::string statusJson(const ServerFigures& figures) {
   return R"({"rooms":)" + std::to_string(figures.lobby.rooms) + R"(,"players":)" +
-         std::to_string(figures.lobby.players) + R"(,"watchers":0,"connections":)" +
+         std::to_string(figures.lobby.players) + R"(,"watchers":)" +
+         std::to_string(figures.lobby.watchers) + R"(,"connections":)" +
          std::to_string(figures.connections) + R"(,"uptime_seconds":)" +
          std::to_string(figures.uptime.count()) + "}\n";
 }
@@ -52,7 +53,8 @@ std::string metricsText(const ServerFigures& figures) {
             std::to_string(figures.lobby.rooms));
   addMetric(text, "duomaze_players", "gauge", "Connections that hold a seat.",
             std::to_string(figures.lobby.players));
-  addMetric(text, "duomaze_watchers", "gauge", "Connections that watch a room.", "0");
+  addMetric(text, "duomaze_watchers", "gauge", "Connections that watch a room.",
+            std::to_string(figures.lobby.watchers));
   addMetric(text, "duomaze_connections", "gauge", "WebSocket connections open at /play.",
             std::to_string(figures.connections));
   addMetric(text, "duomaze_uptime_seconds", "gauge", "Seconds since the server started.",

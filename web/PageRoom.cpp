@@ -43,7 +43,7 @@ namespace {
 
 // The game folder bundled into the page.
 constexpr const char* kGameFolder = "/game";
-// The longest request: the verb, a WebSocket address and a room code.
+// The longest request: the verb (create, join, watch), a WebSocket address and a room code.
 constexpr std::size_t kRequestBytes = 4096;
 // How often the start-up screen looks at the room: about a display frame.
 constexpr std::chrono::milliseconds kLookInterval{16};
@@ -85,6 +85,12 @@ RoomStatus waitForRoom(Host& page, OnlineClient& client, const PageRoomRequest& 
   const auto seatDeadline = client.now() + kSeatWait;
   for (;;) {
     if (!status.ended.empty()) {
+      return status;
+    }
+    if (status.watching) {
+      duomazeRoom(status.roomCode.c_str(), 0);
+      page.writeConsole("\nWatching room " + status.roomCode + ".\n\n");
+      page.showStatus({});
       return status;
     }
     if (!seated && status.seat == 0 && client.now() >= seatDeadline) {
@@ -130,8 +136,9 @@ std::optional<PageRoomRequest> pageRoomRequest() {
     request.url = given[1];
     return request;
   }
-  if (given.size() == 3 && given[0] == "join") {
+  if (given.size() == 3 && (given[0] == "join" || given[0] == "watch")) {
     request.create = false;
+    request.watch = given[0] == "watch";
     request.url = given[1];
     request.roomCode = given[2];
     return request;
@@ -146,7 +153,8 @@ int playInRoom(const PageRoomRequest& request) {
   OnlineClient client(OnlineSettings{.create = request.create,
                                      .roomCode = request.roomCode,
                                      .levelsDigest = levelsDigest(kGameFolder),
-                                     .clock = &link},
+                                     .clock = &link,
+                                     .watch = request.watch},
                       link);
   link.start(client);
   const RoomStatus start = waitForRoom(*page, client, request);

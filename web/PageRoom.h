@@ -5,10 +5,12 @@
 
 namespace duomaze {
 
-// The room the page was opened for: index.html?create or ?join=CODE, with the server's
-// WebSocket address worked out by the page.
+// The room the page was opened for: index.html?create, ?join=CODE or ?watch=CODE, with the
+// server's WebSocket address worked out by the page.
 struct PageRoomRequest {
   bool create = true;
+  // Watch the room: the game follows it and sends nothing.
+  bool watch = false;
   std::string roomCode;
   // ws:// or wss://, with the path.
   std::string url;

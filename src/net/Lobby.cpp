@@ -26,6 +26,7 @@ struct Connection {
   int seat = 0;
   RateWindow presses;
   RateWindow messages;
+  std::string watching;  // the room it watches, if any
 };
 
 // What one address did lately, for its limits a minute.
@@ -137,7 +138,19 @@ struct Lobby::State {
   void breach(ConnectionId id, Connection& connection, const std::string& why, ServerTime now) {
     out.note("connection " + std::to_string(id) + " dropped: " + why);
     out.close(id, why);
+    stopWatching(id, connection);
     detach(connection, now);
+  }
+
+  // The connection no longer watches its room, which goes on as before.
+  void stopWatching(ConnectionId id, Connection& connection) {
+    if (connection.watching.empty()) {
+      return;
+    }
+    if (const auto watched = rooms.find(std::exchange(connection.watching, {}));
+        watched != rooms.end()) {
+      watched->second->unwatch(id);
+    }
   }
 
   // The connection leaves its seat: its room goes on without it.
@@ -174,6 +187,9 @@ struct Lobby::State {
         if (connection.room == code) {
           connection.room.clear();
           connection.seat = 0;
+        }
+        if (connection.watching == code) {
+          connection.watching.clear();
         }
       }
       if (timer) {
@@ -309,6 +325,44 @@ struct Lobby::State {
     settle(code, now);
   }
 
+  // Watching counts as a join for the address's limit: it too names a code to try.
+  void watch(ConnectionId id, Connection& connection, const Message& message, ServerTime now) {
+    if (!mayJoin(id, connection, now)) {
+      return;
+    }
+    const std::string& code = message.fields[0];
+    Room* room = roomFor(id, connection, code);
+    if (room == nullptr) {
+      return;
+    }
+    room->advance(now);
+    const std::string shown = displayRoomCode(code);
+    if (room->ended()) {
+      refuse(id, "room " + shown + (room->expired() ? " has expired" : " has ended"));
+    } else if (room->watcherCount() >= settings.maxWatchersPerRoom) {
+      refuse(id, "room " + shown + " has " + std::to_string(settings.maxWatchersPerRoom) +
+                     " watchers, as many as it takes");
+    } else {
+      room->watch(id, now);
+      connection.watching = code;
+    }
+    settle(code, now);
+  }
+
+  // A watcher gives nothing to the game: its presses are not filed, and any other message
+  // but a ping or a leave breaks the protocol.
+  void watcher(ConnectionId id, Connection& connection, const Message& message, ServerTime now) {
+    if (message.verb == "ping" || message.verb == "key") {
+      return;
+    }
+    if (message.verb == "leave") {
+      out.close(id);
+      stopWatching(id, connection);
+      return;
+    }
+    breach(id, connection, message.verb + " from a watcher", now);
+  }
+
   // The connection's player leaves its room for good; the connection closes normally.
   void leave(ConnectionId id, Connection& connection, ServerTime now) {
     out.close(id);
@@ -340,6 +394,8 @@ struct Lobby::State {
       join(id, connection, message, now);
     } else if (message.verb == "rejoin") {
       rejoin(id, connection, message, now);
+    } else if (message.verb == "watch") {
+      watch(id, connection, message, now);
     } else if (message.verb == "leave") {
       // Refused, or the room ended, before the leave arrived: nothing to leave.
       out.close(id);
@@ -418,6 +474,10 @@ void Lobby::received(ConnectionId connection, std::string_view message, bool bin
   if (!s.withinRates(connection, record, *parsed, now)) {
     return;
   }
+  if (!record.watching.empty()) {
+    s.watcher(connection, record, *parsed, now);
+    return;
+  }
   if (record.room.empty()) {
     s.unseated(connection, record, *parsed, now);
     return;
@@ -447,6 +507,7 @@ void Lobby::closed(ConnectionId connection, ServerTime now) {
   if (found == s.connections.end()) {
     return;
   }
+  s.stopWatching(connection, found->second);
   s.detach(found->second, now);
   if (found->second.counted) {
     const auto open = s.perAddress.find(found->second.address);
@@ -510,6 +571,9 @@ LobbyStatistics Lobby::statistics() const {
   statistics.players = static_cast<std::size_t>(
       std::count_if(s.connections.begin(), s.connections.end(),
                     [](const auto& entry) { return !entry.second.room.empty(); }));
+  statistics.watchers = static_cast<std::size_t>(
+      std::count_if(s.connections.begin(), s.connections.end(),
+                    [](const auto& entry) { return !entry.second.watching.empty(); }));
   statistics.passesClosed = s.out.passesClosed;
   statistics.pressesFiled = s.out.pressesFiled;
   statistics.refusals = s.refusals;

@@ -54,6 +54,8 @@ struct LobbyStatistics {
   std::size_t rooms = 0;
   // Connections that hold a seat.
   std::size_t players = 0;
+  // Connections that watch a room.
+  std::size_t watchers = 0;
   std::uint64_t passesClosed = 0;
   std::uint64_t pressesFiled = 0;
   // Refusals by kind: the refusal's words with the room code and the numbers taken out
@@ -68,6 +70,8 @@ struct LobbySettings {
   std::function<std::unique_ptr<KeyLogFile>(std::string_view roomCode)> openKeyLog;
   // What strangers are granted: connections, rooms, message rates, waiting times.
   ServerLimits limits;
+  // More watchers of one room are refused.
+  std::size_t maxWatchersPerRoom = 8;
 };
 
 // Every room of a server: seats, the pass clocks, the filing of presses, the comparison of the

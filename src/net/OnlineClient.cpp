@@ -186,6 +186,11 @@ struct OnlineClient::State {
     if (!connected || hasLeft) {
       return;
     }
+    // A watcher's game runs as a seat's does, but nothing of it goes to the room.
+    if (settings.watch && message.verb != "hello" && message.verb != "watch" &&
+        message.verb != "ping" && message.verb != "leave") {
+      return;
+    }
     transport.send(formatMessage(message));
     lastSent = now();
   }
@@ -330,6 +335,19 @@ struct OnlineClient::State {
     }
   }
 
+  void watchAnswered(const Message& message) {
+    if (!settings.watch || message.fields.at(0) != code) {
+      broken("a room to watch this client did not ask for");
+      return;
+    }
+    base.roomCode = displayRoomCode(code);
+    base.watching = true;
+    seated = true;
+    linkDown = false;
+    attempts = 0;
+    linesThisConnection = 0;
+  }
+
   static Message lineMessage(std::string_view cp437) {
     Message message{"line", {}};
     if (!cp437.empty()) {
@@ -359,6 +377,10 @@ struct OnlineClient::State {
   void passArrived(const Message& message) {
     const std::optional<std::uint64_t> pass =
         parseCount(message.fields.at(0), std::numeric_limits<std::int32_t>::max());
+    // A watcher that connected again gets every pass again from the first.
+    if (pass && base.watching && static_cast<int>(*pass) < nextPass) {
+      return;
+    }
     if (!pass || static_cast<int>(*pass) != nextPass) {
       broken("pass " + message.fields.at(0) + " where pass " + std::to_string(nextPass) +
              " was due");
@@ -380,7 +402,7 @@ struct OnlineClient::State {
   }
 
   void lineArrived(const Message& message) {
-    if (base.seat != 2) {
+    if (base.seat != 2 && !base.watching) {
       broken("a typed line sent to seat 1");
       return;
     }
@@ -400,8 +422,10 @@ struct OnlineClient::State {
 
   void arrived(const Message& message) {
     const std::string& verb = message.verb;
-    if (verb == "room") {
+    if (verb == "room" && !settings.watch) {
       roomAnswered(message);
+    } else if (verb == "watching") {
+      watchAnswered(message);
     } else if (!seated) {
       if (verb == "refused" || verb == "over") {
         end(joined(message.fields), verb == "refused");
@@ -428,6 +452,7 @@ struct OnlineClient::State {
       base.pause.clear();
       resumeAt = now() + std::chrono::milliseconds(*ms);
     } else if (verb == "over" || verb == "refused") {
+      base.over = verb == "over";
       end(joined(message.fields), verb == "refused");
     } else {
       broken("`" + verb + "` is not for clients");
@@ -438,7 +463,7 @@ struct OnlineClient::State {
 OnlineClient::OnlineClient(OnlineSettings settings, LinkTransport& transport)
     : state_(std::make_unique<State>(std::move(settings), transport)) {
   State& state = *state_;
-  if (!state.settings.create) {
+  if (!state.settings.create || state.settings.watch) {
     const std::optional<std::string> code = normalizeRoomCode(state.settings.roomCode);
     if (code) {
       state.code = *code;
@@ -461,7 +486,9 @@ void OnlineClient::linkOpened() {
     state.connected = true;
     state.attemptPending = false;
     state.send({"hello", {std::string(kProtocolVersion), state.settings.levelsDigest}});
-    if (!state.token.empty()) {
+    if (state.settings.watch) {
+      state.send({"watch", {state.code}});
+    } else if (!state.token.empty()) {
       state.send({"rejoin", {state.code, state.token, std::to_string(state.nextPass)}});
     } else if (state.settings.create) {
       state.send(state.settings.oneKeyboard ? Message{"create", {"one-keyboard"}}
@@ -503,7 +530,7 @@ void OnlineClient::linkLost(std::string_view why) {
     if (!state.base.ended.empty() || state.hasLeft) {
       return;
     }
-    if (state.token.empty()) {
+    if (state.token.empty() && !state.base.watching) {
       state.end("no connection to the server: " + std::string(why));
       return;
     }
@@ -617,7 +644,7 @@ bool OnlineClient::press(std::string_view keyString, PressSource source) {
   State& state = *state_;
   const std::lock_guard lock(state.mutex);
   state.tendLink();
-  if (!state.seated || !state.base.ended.empty() || state.hasLeft) {
+  if (!state.seated || !state.base.ended.empty() || state.hasLeft || state.settings.watch) {
     return false;
   }
   if (!seatMayGive(state.base.seat, keyString, state.anyKey())) {

@@ -44,20 +44,23 @@ struct OnlineSettings {
   bool create = true;
   // Only with create: either seat may give any key.
   bool oneKeyboard = false;
-  // The code to join, as typed: either letter case, with or without the dash.
+  // The code to join or watch, as typed: either letter case, with or without the dash.
   std::string roomCode;
   // The SHA-256 of the level chain and pictures, 64 lowercase hex digits.
   std::string levelsDigest;
   // The clock of the waits, the pings and the reconnection; the steady clock when null. It
   // must outlive the client.
   ClientClock* clock = nullptr;
+  // Watch `roomCode` instead of taking a seat: the game follows the room and sends nothing.
+  bool watch = false;
 };
 
 // What the client knows of its room, for the start-up screen, the window title and the
 // pause banner.
 struct RoomStatus {
-  std::string roomCode;  // XXXX-XXXX, empty until the server answered
-  int seat = 0;          // 1 or 2, 0 until the server answered
+  std::string roomCode;   // XXXX-XXXX, empty until the server answered
+  int seat = 0;           // 1 or 2, 0 until the server answered and for a watcher
+  bool watching = false;  // the server lets this client watch the room
   bool partnerJoined = false;
   // The room takes any key from either seat (the server said so when it seated this client).
   bool oneKeyboard = false;
@@ -67,6 +70,8 @@ struct RoomStatus {
   // The room ended or the server refused us: the server's words. The game cannot go on.
   std::string ended;
   bool refused = false;
+  // The server said the room ended (`over`), as against a link that could not be made again.
+  bool over = false;
   friend bool operator==(const RoomStatus&, const RoomStatus&) = default;
 };
 

@@ -27,6 +27,9 @@ std::string roomStatusLine(const RoomStatus& status) {
   if (status.started) {
     return {};
   }
+  if (status.watching) {
+    return "watching room " + status.roomCode + ": waiting for the game to start";
+  }
   if (status.seat == 0) {
     return "waiting for the server";
   }

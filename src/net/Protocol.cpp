@@ -47,10 +47,11 @@ struct Grammar {
   bool text = false;
 };
 
-constexpr std::array<Grammar, 20> kGrammars = {{
+constexpr std::array<Grammar, 22> kGrammars = {{
     {"hello", Sender::Client, {Form::Count, Form::Digest}, 2},
     {"create", Sender::Client, {Form::OneKeyboard}, 1, true},
     {"join", Sender::Client, {Form::RoomCode}, 1},
+    {"watch", Sender::Client, {Form::RoomCode}, 1},
     {"rejoin", Sender::Client, {Form::RoomCode, Form::SeatToken, Form::Pass}, 3},
     {"line", Sender::Client, {Form::Line}, 1, true},
     {"ready", Sender::Client, {Form::Count}, 1},
@@ -65,6 +66,7 @@ constexpr std::array<Grammar, 20> kGrammars = {{
      4,
      true},
     {"joined", Sender::Server, {}, 0},
+    {"watching", Sender::Server, {Form::RoomCode}, 1},
     {"line", Sender::Server, {Form::Line}, 1, true},
     {"start", Sender::Server, {Form::Count, Form::Pass}, 2},
     {"pass", Sender::Server, {Form::Pass, Form::Key}, 1, false, kMaxKeysPerPass},

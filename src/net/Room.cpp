@@ -1,6 +1,7 @@
 #include "net/Room.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "net/RoomCodes.h"
 #include "net/SeatFilter.h"
@@ -73,6 +74,9 @@ void Room::sendTo(int seat, const std::string& text) {
 void Room::sendToSeats(const std::string& text) {
   sendTo(1, text);
   sendTo(2, text);
+  for (const ConnectionId watcher : watchers_) {
+    out_.send(watcher, text);
+  }
 }
 
 void Room::note(const std::string& what) {
@@ -131,9 +135,8 @@ void Room::rejoin(int seat, ConnectionId connection, int fromPass, ServerTime no
   std::erase_if(unmatchedHashes_, [&](const auto& entry) {
     return entry.second.seat != seat && entry.first < hashFrom;
   });
-  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(interval_).count();
-  sendTo(seat, formatMessage({"start", {std::to_string(micros), std::to_string(hashFrom)}}));
-  sendPassesFrom(seat, fromPass);
+  sendTo(seat, startMessage(hashFrom));
+  sendPassesFrom(*s.connection, fromPass);
   if (phase_ == Phase::Held) {
     sendTo(seat, "pause " + pauseText_);
   } else if (phase_ == Phase::Countdown) {
@@ -142,7 +145,12 @@ void Room::rejoin(int seat, ConnectionId connection, int fromPass, ServerTime no
   }
 }
 
-void Room::sendPassesFrom(int seat, int fromPass) {
+std::string Room::startMessage(int hashFrom) const {
+  const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(interval_).count();
+  return formatMessage({"start", {std::to_string(micros), std::to_string(hashFrom)}});
+}
+
+void Room::sendPassesFrom(ConnectionId connection, int fromPass) {
   auto key = std::lower_bound(filed_.begin(), filed_.end(), fromPass,
                               [](const FiledKey& filed, int pass) { return filed.pass < pass; });
   for (int pass = fromPass; pass <= lastClosed_; ++pass) {
@@ -151,7 +159,7 @@ void Room::sendPassesFrom(int seat, int fromPass) {
       text += ' ';
       text += keyNames_.at(key->key);
     }
-    sendTo(seat, text);
+    out_.send(connection, text);
   }
 }
 
@@ -211,6 +219,9 @@ std::string Room::onLine(int seat, const Message& message) {
   lines_.push_back(message.fields.empty() ? std::string{} : *unescapeLine(message.fields[0]));
   if (seatOf(2).taken) {
     sendTo(2, formatMessage(message));
+  }
+  for (const ConnectionId watcher : watchers_) {
+    out_.send(watcher, formatMessage(message));
   }
   return {};
 }
@@ -365,6 +376,10 @@ void Room::finish(const std::string& overText, const std::string& howLogged, int
       out_.send(*connection, "over " + overText);
       out_.close(*connection);
     }
+  }
+  for (const ConnectionId watcher : std::exchange(watchers_, {})) {
+    out_.send(watcher, "over " + overText);
+    out_.close(watcher);
   }
   phase_ = Phase::Ended;
   note("ended: " + overText);

@@ -83,6 +83,12 @@ class Room {
   void leave(int seat, ServerTime now);
   void stop(ServerTime now);
 
+  // A watcher: it gets the lines typed so far, the start and every closed pass at once, then
+  // what the seats get as it happens, and the room's end. It gives nothing to the game.
+  void watch(ConnectionId connection, ServerTime now);
+  void unwatch(ConnectionId connection);
+  [[nodiscard]] std::size_t watcherCount() const { return watchers_.size(); }
+
  private:
   enum class Phase { Waiting, Lobby, Running, Held, Countdown, Ended };
   struct EndReport {
@@ -149,7 +155,8 @@ class Room {
   void hold(const Hold& why, ServerTime t);
   void beginCountdown(ServerTime t);
   void resendPauseText(ServerTime now);
-  void sendPassesFrom(int seat, int fromPass);
+  void sendPassesFrom(ConnectionId connection, int fromPass);
+  [[nodiscard]] std::string startMessage(int hashFrom) const;
   void finishGame();
   // Ends the room: `over` to both seats, the key log's end line, the log.
   void finish(const std::string& overText, const std::string& howLogged, int passes, int levels);
@@ -166,6 +173,7 @@ class Room {
   std::array<Seat, 2> seats_;
   std::vector<std::string> lines_;
   std::unique_ptr<KeyLogFile> keyLog_;
+  std::vector<ConnectionId> watchers_;
 
   std::chrono::nanoseconds interval_{};
   ServerTime clockBase_{};  // the deadline of pass clockBasePass_

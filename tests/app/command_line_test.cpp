@@ -108,6 +108,13 @@ TEST(CommandLine, OnlineSeatsTakeAServerAndCreateOrACodeInEitherForm) {
     EXPECT_FALSE(joined.options->online->create);
     EXPECT_EQ(joined.options->online->roomCode, "ABCDEFGH") << typed;
   }
+  const ParsedAppCommandLine watching =
+      testing_support::parseApp({"--server", "ws://[::1]:7000", "--watch", "abcd-efgh"});
+  ASSERT_TRUE(watching.options) << watching.error;
+  ASSERT_TRUE(watching.options->online);
+  EXPECT_TRUE(watching.options->online->watch);
+  EXPECT_FALSE(watching.options->online->create);
+  EXPECT_EQ(watching.options->online->roomCode, "ABCDEFGH");
   EXPECT_FALSE(testing_support::parseApp({}).options->online);
 }
 
@@ -115,13 +122,19 @@ TEST(CommandLine, OnlineOptionsThatDoNotFitAreOneLine) {
   const std::vector<std::pair<std::vector<std::string>, const char*>> cases{
       {{"--create"}, "need --server"},
       {{"--join", "ABCD-EFGH"}, "need --server"},
-      {{"--server", "ws://h:1"}, "one of --create and --join"},
-      {{"--server", "ws://h:1", "--create", "--join", "ABCD-EFGH"}, "one of --create and --join"},
+      {{"--server", "ws://h:1"}, "needs one of --create"},
+      {{"--server", "ws://h:1", "--create", "--join", "ABCD-EFGH"}, "needs one of --create"},
       {{"--server", "h:1", "--create"}, "expected ws://"},
       {{"--server", "ws://h:0", "--create"}, "from 1 to 65535"},
       {{"--server", "ws://h:1", "--join", "ABCD-EFG"}, "a room code is 8 characters"},
       {{"--server", "ws://h:1", "--join", "0BCD-EFGH"}, "a room code is 8 characters"},
       {{"--server", "ws://h:1", "--join", "ABCD-EFGH", "--speed", "1"}, "creator types"},
+      {{"--watch", "ABCD-EFGH"}, "need --server"},
+      {{"--server", "ws://h:1", "--watch", "ABCD-EFGH", "--create"}, "needs one of --create"},
+      {{"--server", "ws://h:1", "--watch", "ABCD-EFGH", "--join", "ABCD-EFGH"},
+       "needs one of --create"},
+      {{"--server", "ws://h:1", "--watch", "ABCD-EFG"}, "--watch ABCD-EFG: a room code"},
+      {{"--server", "ws://h:1", "--watch", "ABCD-EFGH", "--speed", "1"}, "not the one who watches"},
       {{"--server", "ws://h:1", "--create", "--level", "lvl01.dat"}, "first level"},
   };
   for (const auto& [arguments, says] : cases) {

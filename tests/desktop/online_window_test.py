@@ -11,6 +11,9 @@ Every process a check starts is ended before it returns.
            window moves player 1 the same way), both ends write the same trace, the window's recording and the
            server's key log replay to it, and the pause key leaves the game running
   refused  joining a room that does not exist says so in one line and ends with status 1
+  watch    the window watches a room two headless seats play, arriving after its start: its
+           title says it watches, its presses reach nobody, its trace is the players', and it
+           ends with status 0 with the room
 """
 
 import argparse
@@ -123,6 +126,66 @@ def check_room(args):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def check_watch(args):
+    folder = w.level_folder(args.levels)
+    server = w.XServer()
+    rooms = None
+    seats = []
+    game = None
+    try:
+        rooms = GameServer(args.server)
+        traces = {}
+
+        def seat(name, keys, *options):
+            script = os.path.join(folder, name + ".keys")
+            with open(script, "w") as out:
+                out.write(keys)
+            traces[name] = os.path.join(folder, name + ".jsonl")
+            process = subprocess.Popen([args.replay, "--dir", folder, "--server", rooms.url,
+                                        *options, "--keys", script, "--trace", traces[name]],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                       start_new_session=True)
+            seats.append(process)
+            return process
+
+        # 0.1 s a pass; player 2's Escape ends the game some 6 s after the start.
+        creator = seat("creator", "3 left\n20 up\n", "--create", "--speed", "1000000")
+        line = w.wait_for("the room's code", lambda: creator.stderr.readline().decode(), 15)
+        code = re.fullmatch(r"room ([2-9A-HJ-NP-Z-]{9})\n", line)
+        w.check(code, f"the creator said {line!r}")
+        code = code.group(1)
+        seat("joiner", "4 a\n30 w\n60 esc\n", "--join", code)
+        w.wait_for("the first passes", lambda: w.passes_so_far(w.live_text(traces["creator"])) > 5,
+                   15)
+        watched = os.path.join(folder, "watched.jsonl")
+        game, errors = w.start_in_window(server, args, folder, "--server", rooms.url, "--watch",
+                                         code, "--trace", watched, "--exit-at-once")
+        window = server.wait_for_window()
+        w.wait_for("the title", lambda: server.window_name(window).startswith(
+            f"duomaze - watching room {code}"), 15, 0.2)
+        # Keys of either player typed in the watcher's window reach nobody.
+        for key in ("Right", "d", "Escape"):
+            server.keys(key)
+            time.sleep(0.3)
+        for process in seats:
+            w.check(w.ended_with(process, 30) == 0,
+                    f"a seat ended otherwise: {process.stderr.read().decode(errors='replace')}")
+        w.check(w.ended_with(game, 30) == 0, "the watcher did not end with status 0")
+        played = w.read_trace(traces["creator"])
+        w.check(w.read_trace(traces["joiner"]) == played, "the two seats' traces differ")
+        w.check(w.read_trace(watched) == played, "the watcher's trace is not the players'")
+        keys = [record["key"] for record in played if record.get("key")]
+        w.check(keys == ["left", "a", "up", "w", "esc"], f"the game polled {keys}")
+    finally:
+        for process in [*seats, game]:
+            if process:
+                w.end_process_group(process)
+        if rooms:
+            rooms.close()
+        server.close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def check_refused(args):
     folder = w.level_folder(args.levels)
     server = w.XServer()
@@ -149,7 +212,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     for name in ("app", "probe", "replay", "server", "levels"):
         parser.add_argument("--" + name, required=True)
-    parser.add_argument("check", choices=["room", "refused"])
+    parser.add_argument("check", choices=["room", "refused", "watch"])
     args = parser.parse_args()
     for name in ("app", "probe", "replay", "server", "levels"):
         setattr(args, name, os.path.abspath(getattr(args, name)))
@@ -159,7 +222,7 @@ def main():
         print(f"skipped: {', '.join(missing)} not installed")
         return w.SKIP
     try:
-        {"room": check_room, "refused": check_refused}[args.check](args)
+        {"room": check_room, "refused": check_refused, "watch": check_watch}[args.check](args)
     except w.CheckFailed as failure:
         print(f"FAILED: {failure}")
         return 1

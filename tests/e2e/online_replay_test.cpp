@@ -154,6 +154,9 @@ TEST(OnlineReplay, ARefusedSeatIsOneLineAndStatusOne) {
   };
   const std::vector<Case> cases{
       {{"--server", url, "--join", "ABCD-EFGH"}, "no room ABCD-EFGH"},
+      {{"--server", url, "--watch", "ABCD-EFGH"}, "no room ABCD-EFGH"},
+      {{"--server", "ws://127.0.0.1:" + std::to_string(freePort), "--watch", "ABCD-EFGH"},
+       "no connection to the server"},
       {{"--server", "ws://127.0.0.1:" + std::to_string(freePort), "--create"},
        "no connection to the server"},
   };
@@ -172,15 +175,18 @@ TEST(OnlineReplay, OptionsThatDoNotFitAreRefusedWithStatusTwo) {
   const std::vector<std::pair<std::vector<std::string>, const char*>> cases{
       {{"--create"}, "need --server"},
       {{"--join", "ABCD-EFGH"}, "need --server"},
-      {{"--server", "ws://127.0.0.1:1"}, "one of --create and --join"},
+      {{"--server", "ws://127.0.0.1:1"}, "needs one of --create"},
       {{"--server", "ws://127.0.0.1:1", "--create", "--join", "ABCD-EFGH"},
-       "one of --create and --join"},
+       "needs one of --create"},
       {{"--server", "ftp://127.0.0.1:1", "--create"}, "scheme must be"},
       {{"--server", "ws://127.0.0.1:99999", "--create"}, "from 1 to 65535"},
       {{"--server", "ws://127.0.0.1:1", "--join", "ABCD-EFG1"}, "a room code is 8 characters"},
-      {{"--server", "ws://127.0.0.1:1", "--join", ""}, "one of --create and --join"},
+      {{"--server", "ws://127.0.0.1:1", "--join", ""}, "needs one of --create"},
       {{"--server", "ws://127.0.0.1:1", "--join", "ABCDEFGH", "--speed", "5"}, "creator types"},
       {{"--server", "ws://127.0.0.1:1", "--create", "--level", "lvl02.dat"}, "first level"},
+      {{"--server", "ws://127.0.0.1:1", "--watch", "ABCD-EFGH", "--keys", "k"},
+       "a watcher presses no keys"},
+      {{"--server", "ws://127.0.0.1:1", "--watch", "ABCD"}, "a room code is 8 characters"},
   };
   for (const auto& [arguments, says] : cases) {
     const auto run = runReplay(scratch, arguments);

@@ -237,6 +237,65 @@ TEST(OnlineClient, SeatTwoGetsEachTypedLineOnceOverARejoin) {
   EXPECT_EQ(s.client.takeTypedLine(s.clock.time + 1s), std::nullopt);
 }
 
+// A watcher sends what lets it watch and nothing its game does; after a lost link it watches
+// again and skips the lines and passes it had.
+TEST(OnlineClient, AWatcherSendsNothingOfItsGameAndSkipsWhatItHadAfterALostLink) {
+  KeptTransport transport;
+  JumpingClock clock;
+  OnlineClient client(OnlineSettings{.create = false,
+                                     .roomCode = "abcd-efgh",
+                                     .levelsDigest = kDigest,
+                                     .clock = &clock,
+                                     .watch = true},
+                      transport);
+  client.linkOpened();
+  EXPECT_EQ(transport.take(), (std::vector<std::string>{"hello 1 " + kDigest, "watch ABCDEFGH"}));
+  client.messageArrived("watching ABCDEFGH");
+  EXPECT_TRUE(client.status().watching);
+  EXPECT_EQ(client.status().seat, 0);
+  EXPECT_EQ(roomStatusLine(client.status()),
+            "watching room ABCD-EFGH: waiting for the game to start");
+  client.messageArrived("line 1.5");
+  client.ready(150000);
+  client.messageArrived("start 15000 1");
+  client.messageArrived("pass 1 up w");
+  EXPECT_FALSE(client.press(keys::kUp));
+  EXPECT_FALSE(client.press("w"));
+  client.passHashed(1, 1, 0x12345678U);
+  client.gameEnded(1, 1, "won", kDigest);
+  EXPECT_EQ(transport.take(), std::vector<std::string>{});
+  clock.time += 2s;
+  client.keepLinkAlive();
+  EXPECT_EQ(transport.take(), std::vector<std::string>{"ping"});
+
+  client.linkLost("cut");
+  EXPECT_EQ(client.status().ended, "");
+  client.keepLinkAlive();
+  EXPECT_EQ(transport.reconnects, 1);
+  client.linkOpened();
+  EXPECT_EQ(transport.take(), (std::vector<std::string>{"hello 1 " + kDigest, "watch ABCDEFGH"}));
+  for (const char* message :
+       {"watching ABCDEFGH", "line 1.5", "start 15000 1", "pass 1 up w", "pass 2 esc"}) {
+    client.messageArrived(message);
+  }
+  EXPECT_EQ(client.status().ended, "");
+  EXPECT_EQ(client.takeTypedLine(clock.time), "1.5");
+  EXPECT_EQ(client.takeTypedLine(clock.time + 1s), std::nullopt);
+  const auto first = client.takePass(1, clock.time);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->size(), 2U);
+  const auto second = client.takePass(2, clock.time);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->size(), 1U);
+  client.messageArrived("over game over");
+  EXPECT_EQ(client.status().ended, "game over");
+  EXPECT_TRUE(client.status().over);
+  // The waits kept the link alive; nothing else went out.
+  for (const std::string& sent : transport.take()) {
+    EXPECT_EQ(sent, "ping");
+  }
+}
+
 TEST(OnlineClient, PausesCountDownToTheResume) {
   Session s;
   s.seat(1);

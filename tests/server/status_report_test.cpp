@@ -29,6 +29,7 @@ ServerFigures someFigures() {
   ServerFigures figures;
   figures.lobby.rooms = 3;
   figures.lobby.players = 5;
+  figures.lobby.watchers = 4;
   figures.lobby.passesClosed = 1234;
   figures.lobby.pressesFiled = 56;
   figures.lobby.refusals = {{"no room CODE", 7}, {"room CODE is full", 2}};
@@ -39,7 +40,7 @@ ServerFigures someFigures() {
 
 TEST(StatusReport, StatusIsOneJsonObjectOfTheCounts) {
   EXPECT_EQ(statusJson(someFigures()),
-            "{\"rooms\":3,\"players\":5,\"watchers\":0,\"connections\":6,\"uptime_seconds\":3723}"
+            "{\"rooms\":3,\"players\":5,\"watchers\":4,\"connections\":6,\"uptime_seconds\":3723}"
             "\n");
 }
 
@@ -47,7 +48,7 @@ TEST(StatusReport, MetricsGiveEveryCountWithItsType) {
   const std::string text = "\n" + metricsText(someFigures());
   EXPECT_EQ(sample(text, "duomaze_rooms"), "3");
   EXPECT_EQ(sample(text, "duomaze_players"), "5");
-  EXPECT_EQ(sample(text, "duomaze_watchers"), "0");
+  EXPECT_EQ(sample(text, "duomaze_watchers"), "4");
   EXPECT_EQ(sample(text, "duomaze_connections"), "6");
   EXPECT_EQ(sample(text, "duomaze_uptime_seconds"), "3723");
   EXPECT_EQ(sample(text, "duomaze_passes_closed_total"), "1234");

@@ -4,7 +4,7 @@
 // server must find the two games' outcomes and trace digests alike, so the page's SHA-256 of its
 // levels and of its trace are the native ones. Also: the lobby creates a room; a room that does
 // not exist, a server that does not answer and levels that differ each end in one sentence with
-// a way back to the lobby.
+// a way back to the lobby. A page that watches a room mid-game writes the players' trace.
 //
 //   node online_test.mjs --page build/web --server build/release/server/duomaze-server
 //                        --replay build/release/tools/duomaze-replay --game build/release/game
@@ -87,6 +87,18 @@ try {
                                                  room.replace("-", "").toLowerCase(), "--keys",
                                                  joinerKeys, "--trace", joinerTrace]);
   await playAsCreator(creator);
+  // A page watches the room from here, mid-game: it catches up, then follows to the end.
+  const watcher = await open(`${address}?watch=${room}&trace`);
+  const watcherTitle = await within(20, "the watcher's title", (async () => {
+    for (;;) {
+      const title = await watcher.title();
+      if (title.includes("watching")) return title;
+      await sleep(50);
+    }
+  })());
+  check(watcherTitle.startsWith(`duomaze \u2014 watching room ${room}`),
+        `the watcher's title says so (${watcherTitle})`);
+  await creator.bringToFront();
   // The native seat stops answering: the page shows the room's pause and then its countdown,
   // and the game goes on to the same end.
   joiner.child.kill("SIGSTOP");
@@ -107,6 +119,9 @@ try {
         "the game ran to the joiner's Escape");
   check(/"key":"up"/.test(trace), "the page's presses reached the game");
   check(replayKeyLog(keyLogOf(records, room)) === trace, "the server's key log replays to the page's trace");
+  const watched = await pageTrace(watcher);
+  check(watched === trace, `the watching page's trace is the players' (${watched.split("\n").length} lines)`);
+  await watcher.close();
   const ended = await creator.evaluate(() => ({ status: document.getElementById("status").textContent,
     again: document.getElementById("again").textContent }));
   check(ended.status === "The game is over: you lost." && ended.again === "Back to the lobby",

@@ -66,7 +66,8 @@ struct OnlineSeat::Parts {
         client(OnlineSettings{.create = play.create,
                               .roomCode = play.roomCode,
                               .levelsDigest = levelsDigest(gameFolder),
-                              .clock = transport.clock()},
+                              .clock = transport.clock(),
+                              .watch = play.watch},
                transport.transport()),
         host(checked, client, play.create) {}
 
@@ -98,14 +99,14 @@ std::string OnlineSeat::waitForSeat() {
   OnlineClient& client = parts_->client;
   const auto deadline = client.now() + kSeatWait;
   RoomStatus status = client.status();
-  while (status.seat == 0 && status.ended.empty() && client.now() < deadline) {
+  while (status.seat == 0 && !status.watching && status.ended.empty() && client.now() < deadline) {
     status = client.waitForChange(status, std::min(deadline, client.now() + kSignalLook));
     throwIfSignalled();
   }
   if (!status.ended.empty()) {
     return status.ended;
   }
-  if (status.seat == 0) {
+  if (status.seat == 0 && !status.watching) {
     return "the server did not answer within " + std::to_string(kSeatWait.count()) + " s";
   }
   return {};
@@ -126,7 +127,9 @@ GameObserver& OnlineSeat::observer(Services& services, const TraceDigest& trace)
 }
 
 bool OnlineSeat::partnerLeft() const {
-  return duomaze::partnerLeft(parts_->client.status().ended);
+  const RoomStatus status = parts_->client.status();
+  // A watcher has seen the room to its end, however it ended.
+  return duomaze::partnerLeft(status.ended) || (status.watching && status.over);
 }
 
 std::string OnlineSeat::finish() {

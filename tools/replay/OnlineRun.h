@@ -40,7 +40,8 @@ class OnlineSeat {
   // outcome before the link closes. Returns the empty text when the game ended by itself, else
   // the one line that says why the room ended first.
   [[nodiscard]] std::string finish();
-  // The room ended because the other player left it for good: nothing failed here.
+  // The room ended because the other player left it for good, or a watcher saw it to its end:
+  // nothing failed here.
   [[nodiscard]] bool partnerLeft() const;
 
  private:

@@ -66,6 +66,8 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
                "with --server: create a room as player 1 and write 'room CODE' on standard "
                "error");
   app.add_option("--join", online.join, "with --server: join the room CODE as player 2");
+  app.add_option("--watch", online.watch,
+                 "with --server: watch the room CODE, from its first pass to its end");
 #endif
 
   ParsedCommandLine parsed;
@@ -88,6 +90,10 @@ ParsedCommandLine parseReplayCommandLine(int argc, const char* const* argv) {
   }
   if (const auto* request = std::get_if<SeatRequest>(&seat)) {
     options.online = *request;
+  }
+  if (options.online && options.online->watch && !keysFile.empty()) {
+    parsed.error = "--keys: a watcher presses no keys";
+    return parsed;
   }
 #endif
   if (!keysFile.empty()) {

@@ -1,9 +1,10 @@
 // duomaze-replay: runs the game on the headless host with scripted input, for tests, tools
-// and outside checks; with --server, one seat of an online room. Exit status 0 when the program
-// ended by itself (or where a recording stopped, or the other player left the room), 1 when the
-// server refused the seat or the room ended before the game did, 3 at the pass limit, 2 for
-// arguments it cannot use, 4 when a trace or picture could not be written completely; an online
-// seat that SIGINT, SIGTERM or SIGHUP ends leaves its room and exits 128 plus the signal.
+// and outside checks; with --server, one seat of an online room or a watcher of one. Exit status
+// 0 when the program ended by itself (or where a recording stopped, or the other player left the
+// room, or the room a watcher watched ended however it did), 1 when the server refused the seat
+// or the room ended before the game did, 3 at the pass limit, 2 for arguments it cannot use, 4
+// when a trace or picture could not be written completely; an online seat that SIGINT, SIGTERM
+// or SIGHUP ends leaves its room and exits 128 plus the signal.
 #include <csignal>
 #include <iostream>
 #include <optional>

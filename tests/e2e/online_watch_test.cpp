@@ -1,0 +1,103 @@
+// A watcher of a room of the real duomaze-server on 127.0.0.1, arriving mid-game: it catches up
+// with the passes closed so far and follows to the end, and its trace is the players'.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "support/OnlineSeat.h"
+#include "support/ServerProcess.h"
+#include "support/TempFolder.h"
+
+namespace duomaze {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::serverUrl;
+using Seat = testing_support::OnlineSeat;
+using testing_support::ServerProcess;
+using testing_support::TempFolder;
+
+constexpr auto kGameTime = 60s;
+constexpr auto kAnswerTime = 20s;
+
+// Waits until the server's log matches `pattern`; the match, or empty at the deadline.
+std::smatch waitForLog(ServerProcess& server, const std::regex& pattern,
+                       std::chrono::seconds timeout, std::string& log) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::smatch match;
+  for (;;) {
+    log = server.errors();
+    if (std::regex_search(log, match, pattern) || std::chrono::steady_clock::now() > deadline) {
+      return match;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+TEST(OnlineWatch, AWatcherArrivingMidGameWritesThePlayersTraceAndEndsWithTheRoom) {
+  TempFolder scratch;
+  ServerProcess server({"--listen", "127.0.0.1:0"});
+  const std::string url = serverUrl(server);
+  ASSERT_NE(url, "ws://127.0.0.1:0/") << server.errors();
+
+  // 40 ms a pass; player 2's Escape at pass 70 ends the game some 3 s after the start.
+  Seat creator(scratch, "creator", {"--server", url, "--create", "--speed", "x\\n400000"},
+               "3 left\n6 up\n19 right\n30 down\n45 up\n");
+  const std::string code = testing_support::createdRoomCode(creator, kAnswerTime);
+  ASSERT_FALSE(code.empty()) << creator.process().errors();
+  Seat joiner(scratch, "joiner", {"--server", url, "--join", code}, "4 a\n20 w\n50 s\n70 esc\n");
+  std::string log;
+  ASSERT_FALSE(waitForLog(server, std::regex(": started"), kAnswerTime, log).empty()) << log;
+  std::this_thread::sleep_for(600ms);
+
+  Seat watcher(scratch, "watcher", {"--server", url, "--watch", code}, "");
+  ASSERT_EQ(creator.process().wait(kGameTime), 0) << creator.process().errors();
+  ASSERT_EQ(joiner.process().wait(kGameTime), 0) << joiner.process().errors();
+  ASSERT_EQ(watcher.process().wait(kGameTime), 0) << watcher.process().errors();
+
+  const std::smatch from =
+      waitForLog(server, std::regex("watched by connection [0-9]+ from pass ([0-9]+)"), 1s, log);
+  ASSERT_FALSE(from.empty()) << log;
+  // It came in mid-game: it had passes to catch up with and passes to follow live.
+  EXPECT_GT(std::stoi(from[1].str()), 1) << log;
+  EXPECT_LT(std::stoi(from[1].str()), 70) << log;
+
+  const std::string trace = creator.trace();
+  ASSERT_NE(trace.find("\"end\""), std::string::npos) << trace;
+  EXPECT_EQ(joiner.trace(), trace);
+  EXPECT_EQ(watcher.trace(), trace);
+  EXPECT_EQ(watcher.process().output(), creator.process().output());
+  EXPECT_EQ(watcher.process().errors(), "");
+  EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(OnlineWatch, AWatcherOfARoomAPlayerLeftEndsWithStatusZeroAndSaysWhy) {
+  TempFolder scratch;
+  ServerProcess server({"--listen", "127.0.0.1:0"});
+  const std::string url = serverUrl(server);
+  ASSERT_NE(url, "ws://127.0.0.1:0/") << server.errors();
+  Seat creator(scratch, "creator", {"--server", url, "--create", "--speed", "400000"}, "");
+  const std::string code = testing_support::createdRoomCode(creator, kAnswerTime);
+  ASSERT_FALSE(code.empty()) << creator.process().errors();
+  Seat watcher(scratch, "watcher", {"--server", url, "--watch", code}, "");
+  std::string log;
+  ASSERT_FALSE(waitForLog(server, std::regex("watched by connection"), kAnswerTime, log).empty())
+      << log;
+  Seat joiner(scratch, "joiner", {"--server", url, "--join", code}, "");
+  ASSERT_FALSE(waitForLog(server, std::regex(": started"), kAnswerTime, log).empty()) << log;
+  std::this_thread::sleep_for(300ms);
+  joiner.process().signal(SIGTERM);
+  EXPECT_EQ(joiner.process().wait(kAnswerTime), 128 + SIGTERM);
+  EXPECT_EQ(creator.process().wait(kAnswerTime), 0) << creator.process().errors();
+  EXPECT_EQ(watcher.process().wait(kAnswerTime), 0) << watcher.process().errors();
+  EXPECT_NE(watcher.process().errors().find("player 2 left"), std::string::npos)
+      << watcher.process().errors();
+  EXPECT_EQ(server.stop(), 0);
+}
+
+}  // namespace
+}  // namespace duomaze

@@ -6,7 +6,8 @@ Every chunk read from one side is delivered to the other after the delay, give o
 jitter, never before the chunk read before it (a TCP stream keeps its order). A stalled chunk
 waits the stall time on top, and holds everything behind it. A cut closes every connection
 the proxy carries at the given time, or whenever SIGUSR1 arrives (--cut-on-signal); later
-connections pass again.
+connections pass again, after --down-ms in which every new connection is closed at once (a
+server out of reach for a while, so that a client's reconnecting is seen).
 
 Prints "proxy on ADDR:PORT" as its first line and runs until --max-seconds have passed."""
 import argparse
@@ -29,6 +30,8 @@ def parse_args():
                         help="seconds after the start: close every connection once")
     parser.add_argument("--cut-on-signal", action="store_true",
                         help="close every connection whenever SIGUSR1 arrives")
+    parser.add_argument("--down-ms", type=float, default=0.0,
+                        help="after a cut, new connections are closed for this long")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--max-seconds", type=float, default=120.0)
     return parser.parse_args()
@@ -95,8 +98,12 @@ async def main():
     target_host, target_port = split_address(settings.target)
     listen_host, listen_port = split_address(settings.listen)
     writers = []
+    down_until = [0.0]
 
     async def carry(client_reader, client_writer):
+        if time.monotonic() < down_until[0]:
+            client_writer.close()
+            return
         try:
             server_reader, server_writer = await asyncio.open_connection(target_host, target_port)
         except OSError:
@@ -113,6 +120,7 @@ async def main():
         for writer in writers:
             writer.transport.abort()
         writers.clear()
+        down_until[0] = time.monotonic() + settings.down_ms / 1000.0
         print("cut", file=sys.stderr, flush=True)
 
     # Before the first line: whoever read it may signal at once.

@@ -81,11 +81,12 @@ try {
   check(/^#@ end \d+ \d+ player 1 left$/m.test(stayerLog),
         `the server's key log ends with player 1 leaving (${stayerLog.trim().split("\n").pop()})`);
 
-  // The page plays through a proxy that cuts its link once, mid-game; the native seat is
-  // connected straight to the server.
+  // The page plays through a proxy that cuts its link once, mid-game, and lets no one through
+  // for 1.5 s after (on loopback a page is back within milliseconds, too soon for its status
+  // line to show it); the native seat is connected straight to the server.
   const { run: proxy, match } = await processes.startReading("python3", [
     resolve(options.proxy), "--target", new URL(address).host, "--cut-on-signal",
-    "--max-seconds", "120"], /^proxy on (127\.0\.0\.1:[0-9]+)$/);
+    "--down-ms", "1500", "--max-seconds", "120"], /^proxy on (127\.0\.0\.1:[0-9]+)$/);
   const cutter = await open(`${address}?server=ws://${match[1]}/&create&trace`);
   const room = await roomCodeShown(cutter, 20);
   const partner = nativeJoiner(address, room, "4 d\n9 x\n200 esc\n", "partner");

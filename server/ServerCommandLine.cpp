@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "LimitOptions.h"
+#include "net/RoomCodes.h"
 
 namespace duomaze {
 
@@ -60,6 +61,18 @@ ParsedServerCommandLine parseServerCommandLine(int argc, const char* const* argv
           [](const std::string& text) {
             std::string why;
             return parseAddressRange(text, &why) ? std::string() : why;
+          },
+          ""));
+  app.add_option("--code-prefix", options.codePrefix,
+                 "start every room code with this letter (2-9, A-Z but I and O), one per server "
+                 "when several serve behind one proxy that routes a room's players by it")
+      ->type_name("LETTER")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return isRoomCodePrefix(text) && !text.empty()
+                       ? std::string()
+                       : "--code-prefix takes one letter of the room codes: 2-9 or A-Z but I "
+                         "and O";
           },
           ""));
   cert->needs(key);

@@ -24,6 +24,8 @@ struct ServerOptions {
   ServerLimits limits;
   // Who may read /status and /metrics besides loopback peers.
   std::vector<AddressRange> statusFrom;
+  // Leads every room code: this server's letter among several behind one proxy.
+  std::string codePrefix;
 };
 
 // What the command line asks for: options to serve with, a text to print and exit 0 with

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   LobbySettings settings;
   settings.randomBytes = systemRandomBytes;
   settings.limits = options.limits;
+  settings.codePrefix = options.codePrefix;
   if (options.recordDir) {
     settings.openKeyLog = [folder = *options.recordDir](std::string_view roomCode) {
       return openKeyLogFile(folder, roomCode, [](const std::string& problem) { logLine(problem); });

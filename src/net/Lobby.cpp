@@ -244,7 +244,7 @@ struct Lobby::State {
     }
     std::string code;
     for (int draw = 0; draw < kCodeDraws && code.empty(); ++draw) {
-      code = roomCodeFrom(settings.randomBytes());
+      code = roomCodeFrom(settings.randomBytes(), settings.codePrefix);
       if (rooms.contains(code) || pastRooms.contains(code)) {
         code.clear();
       }

@@ -72,6 +72,9 @@ struct LobbySettings {
   ServerLimits limits;
   // More watchers of one room are refused.
   std::size_t maxWatchersPerRoom = 8;
+  // Leads every room code this server gives (isRoomCodePrefix): the server's name behind a
+  // proxy that routes joins by it. Empty for a server alone.
+  std::string codePrefix{};
 };
 
 // Every room of a server: seats, the pass clocks, the filing of presses, the comparison of the

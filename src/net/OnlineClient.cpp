@@ -316,6 +316,9 @@ struct OnlineClient::State {
       broken("another room or seat after rejoining");
       return;
     }
+    if (code != answeredCode) {
+      transport.nameRoom(answeredCode);
+    }
     code = answeredCode;
     token = message.fields.at(2);
     base.roomCode = displayRoomCode(code);
@@ -467,6 +470,7 @@ OnlineClient::OnlineClient(OnlineSettings settings, LinkTransport& transport)
     const std::optional<std::string> code = normalizeRoomCode(state.settings.roomCode);
     if (code) {
       state.code = *code;
+      transport.nameRoom(*code);
     } else {
       state.end("\"" + state.settings.roomCode + "\" is not a room code (XXXX-XXXX)", true);
     }

@@ -24,6 +24,11 @@ class LinkTransport {
   virtual void send(std::string message) = 0;
   // Opens a new connection after a lost one; the transport reports linkOpened or linkLost.
   virtual void reconnect() = 0;
+  // The room this client belongs to (its code without the dash), from before the first
+  // connection for a join or a watch and from the server's answer for a creation: every
+  // connection opened later names it, so that a proxy in front of several servers finds the
+  // one holding the room. A transport that talks to one server may ignore it.
+  virtual void nameRoom(std::string_view /*roomCode*/) {}
 };
 
 // The client's time: the steady clock, or a test's virtual clock that decides when a wait ends.

@@ -9,12 +9,16 @@ constexpr std::string_view kHex = "0123456789abcdef";
 static_assert(kAlphabet.size() == 32);
 }  // namespace
 
-std::string roomCodeFrom(const std::array<std::uint8_t, 16>& bytes) {
-  std::string code;
-  for (std::size_t i = 0; i < kCodeLength; ++i) {
+std::string roomCodeFrom(const std::array<std::uint8_t, 16>& bytes, std::string_view prefix) {
+  std::string code(prefix);
+  for (std::size_t i = code.size(); i < kCodeLength; ++i) {
     code += kAlphabet[bytes.at(i) & 31U];
   }
   return code;
+}
+
+bool isRoomCodePrefix(std::string_view prefix) {
+  return prefix.empty() || (prefix.size() == 1 && kAlphabet.find(prefix[0]) != std::string_view::npos);
 }
 
 std::string seatTokenFrom(const std::array<std::uint8_t, 16>& bytes) {

@@ -58,6 +58,7 @@ class WebSocketService {
   void stop();
   void send(std::string message);
   void reconnect();
+  void nameRoom(std::string_view roomCode);
 
   // The service thread, from libwebsockets' callback.
   void wokenUp();
@@ -90,12 +91,15 @@ class WebSocketService {
   std::deque<std::string> outgoing_;
   bool open_ = false;
   bool connectWanted_ = false;
+  // The path of the next connection: the URL's, naming the room once the client knows it.
+  std::string pathWanted_ = url_.path;
   bool stopping_ = false;
   // The closing handshake took too long: the thread ends without it.
   bool stopNow_ = false;
   bool done_ = false;
 
   // The service thread's.
+  std::string path_;
   lws* wsi_ = nullptr;
   bool connecting_ = false;
   // The server sent more than a message can be: the connection is closing.
@@ -230,6 +234,11 @@ void WebSocketService::reconnect() {
   wake();
 }
 
+void WebSocketService::nameRoom(std::string_view roomCode) {
+  const std::scoped_lock lock(mutex_);
+  pathWanted_ = pathNamingRoom(url_.path, roomCode);
+}
+
 void WebSocketService::wokenUp() {
   bool connect = false;
   {
@@ -242,6 +251,7 @@ void WebSocketService::wokenUp() {
     }
     connect = connectWanted_ && wsi_ == nullptr;
     connectWanted_ = false;
+    path_ = pathWanted_;
     if (open_ && !outgoing_.empty()) {
       lws_callback_on_writable(wsi_);
     }
@@ -260,7 +270,7 @@ void WebSocketService::connect() {
   info.address = url_.host.c_str();
   info.port = url_.port;
   info.ssl_connection = url_.tls ? LCCSCF_USE_SSL : 0;
-  info.path = url_.path.c_str();
+  info.path = path_.c_str();
   info.host = host_.c_str();
   // No Origin: that header is a web page's, and the server lets pages of other sites in only
   // when its operator allows them.
@@ -406,6 +416,10 @@ void WebSocketClient::stop() {
 
 void WebSocketClient::send(std::string message) {
   service_->send(std::move(message));
+}
+
+void WebSocketClient::nameRoom(std::string_view roomCode) {
+  service_->nameRoom(roomCode);
 }
 
 void WebSocketClient::reconnect() {

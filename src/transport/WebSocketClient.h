@@ -52,6 +52,8 @@ class WebSocketClient final : public LinkTransport {
   void send(std::string message) override;
   // Opens a new connection when none is open or opening; while one is, nothing happens.
   void reconnect() override;
+  // Later connections carry room=CODE in their URL's query.
+  void nameRoom(std::string_view roomCode) override;
 
  private:
   std::unique_ptr<WebSocketService> service_;

@@ -53,9 +53,11 @@ inline ServerLimits roomyLimits() {
 
 struct Harness {
   Harness() = default;
-  explicit Harness(ServerLimits limits) : limitsInUse(std::move(limits)) {}
+  explicit Harness(ServerLimits limits, std::string codePrefix = {})
+      : limitsInUse(std::move(limits)), codePrefixInUse(std::move(codePrefix)) {}
 
   ServerLimits limitsInUse = roomyLimits();
+  std::string codePrefixInUse;
   // Where the rooms' key logs go instead of memory, when set.
   std::function<std::unique_ptr<KeyLogFile>(std::string_view code)> openKeyLog;
   ServerTime now = ServerTime{} + 1000h;
@@ -82,7 +84,7 @@ struct Harness {
                               keyLogs[std::string(code)] = memory;
                               return std::make_unique<MemoryKeyLogFile>(memory);
                             },
-                            limitsInUse}};
+                            limitsInUse, 8, codePrefixInUse}};
 
   // Carries out what the lobby asked for; a closed connection is reported closed at once, as
   // the transport does when the socket is gone.

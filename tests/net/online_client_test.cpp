@@ -22,9 +22,12 @@ class KeptTransport final : public LinkTransport {
  public:
   void send(std::string message) override { sent.push_back(std::move(message)); }
   void reconnect() override { ++reconnects; }
+  void nameRoom(std::string_view roomCode) override { rooms.emplace_back(roomCode); }
   std::vector<std::string> take() { return std::exchange(sent, {}); }
   std::vector<std::string> sent;
   int reconnects = 0;
+  // Every room the client named for its later connections, in order.
+  std::vector<std::string> rooms;
 };
 
 // A wait lasts until its deadline: nothing arrives while the test's one thread waits.
@@ -66,6 +69,29 @@ TEST(OnlineClient, GreetsThenCreatesOrJoins) {
   Session typo(false, "ABCD-EFG");
   EXPECT_TRUE(typo.client.status().refused);
   EXPECT_NE(typo.client.status().ended, "");
+}
+
+// A proxy in front of several servers routes each connection by the room it names: a joiner
+// names its room before it connects, a creator once the server gave it one, and neither names
+// another room after a rejoin.
+TEST(OnlineClient, NamesItsRoomForEveryConnectionFromWhenItKnowsIt) {
+  Session joiner(false, "abcd-efgh");
+  EXPECT_EQ(joiner.transport.rooms, (std::vector<std::string>{"ABCDEFGH"}));
+  joiner.seat(2);
+  EXPECT_EQ(joiner.transport.rooms, (std::vector<std::string>{"ABCDEFGH"}));
+
+  Session creator;
+  creator.client.linkOpened();
+  EXPECT_TRUE(creator.transport.rooms.empty());
+  creator.client.messageArrived("room QRSTUVWX 1 " + kToken);
+  EXPECT_EQ(creator.transport.rooms, (std::vector<std::string>{"QRSTUVWX"}));
+  creator.client.linkLost("gone");
+  creator.client.linkOpened();
+  creator.client.messageArrived("room QRSTUVWX 1 " + kToken);
+  EXPECT_EQ(creator.transport.rooms, (std::vector<std::string>{"QRSTUVWX"}));
+
+  Session typo(false, "ABCD-EFG");
+  EXPECT_TRUE(typo.transport.rooms.empty());
 }
 
 TEST(OnlineClient, SendsOnlyItsOwnSeatsKeysAndEscape) {

@@ -67,6 +67,20 @@ TEST(ServerCommandLine, StatusFromTakesAddressesAndNetworks) {
   }
 }
 
+TEST(ServerCommandLine, CodePrefixIsOneLetterOfTheRoomCodes) {
+  const auto none = parse({});
+  ASSERT_TRUE(none.options) << none.error;
+  EXPECT_EQ(none.options->codePrefix, "");
+  const auto parsed = parse({"--code-prefix", "B"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(parsed.options->codePrefix, "B");
+  for (const char* wrong : {"", "b", "O", "1", "BC"}) {
+    const auto refused = parse({"--code-prefix", wrong});
+    EXPECT_FALSE(refused.options) << wrong;
+    EXPECT_NE(refused.error.find("--code-prefix"), std::string::npos) << refused.error;
+  }
+}
+
 TEST(ServerCommandLine, WhatIsWrongIsOneLine) {
   const TempFolder folder;
   const std::string cert = folder.write("cert.pem", "c").string();

@@ -11,6 +11,7 @@ namespace {
 
 using testing_lobby::Game;
 using testing_lobby::Harness;
+using testing_lobby::kLevels;
 using testing_lobby::roomyLimits;
 
 std::array<std::uint8_t, 16> bytesFrom(std::uint8_t first) {
@@ -46,15 +47,27 @@ TEST(RoomCodes, APrefixIsNothingOrOneLetterOfTheCodes) {
   }
 }
 
-TEST(LobbyCodePrefix, EveryRoomOfThisServerCarriesItsLetterAndStillPlays) {
+TEST(LobbyCodePrefix, EveryRoomOfThisServerCarriesItsLetterAndIsJoinedByIt) {
   Harness h(roomyLimits(), "Q");
   std::set<std::string> codes;
   for (int room = 0; room < 6; ++room) {
-    const Game game(h);
-    EXPECT_EQ(game.code.front(), 'Q') << game.code;
-    EXPECT_EQ(game.code.size(), 8U);
-    EXPECT_FALSE(game.tokenTwo.empty()) << "the second player was seated in " << game.code;
-    codes.insert(game.code);
+    // The harness's bytes repeat their low bits every 32: a new start for each room's code.
+    h.nextByte = static_cast<std::uint8_t>(room * 41);
+    const ConnectionId creator = h.open("127.0.0." + std::to_string(10 + room));
+    h.say(creator, "hello 1 " + kLevels);
+    h.say(creator, "create");
+    const std::vector<std::string> answer = h.take(creator);
+    ASSERT_EQ(answer.size(), 1U) << room;
+    const std::string code = Game::field(answer.at(0), 1);
+    EXPECT_EQ(code.size(), 8U) << code;
+    EXPECT_EQ(code.front(), 'Q') << code;
+    codes.insert(code);
+    const ConnectionId joiner = h.open("127.0.0." + std::to_string(30 + room));
+    h.say(joiner, "hello 1 " + kLevels);
+    h.say(joiner, "join " + code);
+    const std::vector<std::string> seated = h.take(joiner);
+    ASSERT_FALSE(seated.empty()) << code;
+    EXPECT_EQ(seated.at(0).substr(0, 16), "room " + code + " 2 ") << seated.at(0);
   }
   EXPECT_EQ(codes.size(), 6U);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "hosts/web/PageSocket.h"
 #include "net/OnlineClient.h"
+#include "net/RoomInUrl.h"
 
 namespace duomaze {
 
@@ -13,13 +15,16 @@ namespace duomaze {
 // client's reports never interleave.
 class PageLink final : public LinkTransport, public ClientClock {
  public:
-  explicit PageLink(std::string url) : socket_(std::move(url)) {}
+  explicit PageLink(std::string url) : url_(url), socket_(std::move(url)) {}
 
   // The client the reports go to; then the first connection opens.
   void start(OnlineClient& client);
 
   void send(std::string message) override { socket_.send(message); }
   void reconnect() override { socket_.open(); }
+  void nameRoom(std::string_view roomCode) override {
+    socket_.useUrl(urlNamingRoom(url_, roomCode));
+  }
 
   TimePoint now() override { return std::chrono::steady_clock::now(); }
   // The client's lock is let go while the page lives on, until the socket reports or the
@@ -30,6 +35,8 @@ class PageLink final : public LinkTransport, public ClientClock {
  private:
   void deliver();
 
+  // The server's socket as the page named it, before any room.
+  std::string url_;
   PageSocket socket_;
   OnlineClient* client_ = nullptr;
 };

@@ -145,29 +145,6 @@ std::optional<ServerUrl> parseServerUrl(std::string_view text, std::string* why)
   return url;
 }
 
-std::string pathNamingRoom(std::string_view path, std::string_view roomCode) {
-  const std::size_t question = path.find('?');
-  std::string named(path.substr(0, question));
-  char separator = '?';
-  if (question != std::string_view::npos) {
-    std::string_view query = path.substr(question + 1);
-    while (!query.empty()) {
-      const std::size_t amp = query.find('&');
-      const std::string_view pair = query.substr(0, amp);
-      if (!pair.empty() && !pair.starts_with("room=") && pair != "room") {
-        named += separator;
-        named += pair;
-        separator = '&';
-      }
-      query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
-    }
-  }
-  named += separator;
-  named += "room=";
-  named += roomCode;
-  return named;
-}
-
 std::string hostHeader(const ServerUrl& url) {
   std::string host = url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
   if (url.port != (url.tls ? kTlsPort : kPlainPort)) {

@@ -23,11 +23,6 @@ struct ServerUrl {
 [[nodiscard]] std::optional<ServerUrl> parseServerUrl(std::string_view text,
                                                       std::string* why = nullptr);
 
-// `path` with room=CODE in its query, in place of any room= there: the room a connection
-// belongs to, so that a proxy in front of several servers sends it to the one holding the
-// room before any message is read. The servers themselves do not look at it.
-[[nodiscard]] std::string pathNamingRoom(std::string_view path, std::string_view roomCode);
-
 // The host as the Host header and an address bar write it: brackets around IPv6, the port
 // when it is not the scheme's own.
 [[nodiscard]] std::string hostHeader(const ServerUrl& url);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "net/Protocol.h"
+#include "net/RoomInUrl.h"
 
 namespace duomaze {
 
@@ -236,7 +237,7 @@ void WebSocketService::reconnect() {
 
 void WebSocketService::nameRoom(std::string_view roomCode) {
   const std::scoped_lock lock(mutex_);
-  pathWanted_ = pathNamingRoom(url_.path, roomCode);
+  pathWanted_ = urlNamingRoom(url_.path, roomCode);
 }
 
 void WebSocketService::wokenUp() {

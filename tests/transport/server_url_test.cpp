@@ -76,26 +76,3 @@ TEST(ServerUrl, WritesItselfBackAsTheSocketsAddress) {
 
 }  // namespace
 }  // namespace duomaze
-
-namespace duomaze {
-namespace {
-
-TEST(ServerUrl, NamesTheRoomInTheQueryInPlaceOfAnyOther) {
-  struct Case {
-    std::string_view path;
-    std::string_view named;
-  };
-  for (const Case& c : {
-           Case{"/play", "/play?room=ABCDEFGH"},
-           Case{"/play?", "/play?room=ABCDEFGH"},
-           Case{"/play?x=1", "/play?x=1&room=ABCDEFGH"},
-           Case{"/play?room=ZZZZZZZZ", "/play?room=ABCDEFGH"},
-           Case{"/play?a=1&room=ZZ&b=2", "/play?a=1&b=2&room=ABCDEFGH"},
-           Case{"/play?roomy=1&&room", "/play?roomy=1&room=ABCDEFGH"},
-       }) {
-    EXPECT_EQ(pathNamingRoom(c.path, "ABCDEFGH"), c.named) << c.path;
-  }
-}
-
-}  // namespace
-}  // namespace duomaze

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace duomaze {
 
@@ -32,6 +33,8 @@ class PageSocket {
 
   // Opens a connection when none is open or opening; its opening or loss is reported.
   void open();
+  // The URL of the connections opened from now on.
+  void useUrl(std::string url) { url_ = std::move(url); }
   // One text message, when the connection is open; else it is dropped.
   void send(std::string_view message);
   // A text message the browser sends on the open connection as the page goes (the tab closes,

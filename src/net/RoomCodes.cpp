@@ -18,7 +18,8 @@ std::string roomCodeFrom(const std::array<std::uint8_t, 16>& bytes, std::string_
 }
 
 bool isRoomCodePrefix(std::string_view prefix) {
-  return prefix.empty() || (prefix.size() == 1 && kAlphabet.find(prefix[0]) != std::string_view::npos);
+  return prefix.empty() ||
+         (prefix.size() == 1 && kAlphabet.find(prefix[0]) != std::string_view::npos);
 }
 
 std::string seatTokenFrom(const std::array<std::uint8_t, 16>& bytes) {

@@ -2,11 +2,10 @@
 // package ships: rooms created through the one address land on both servers, each code names
 // the server that holds it, and the joins find their rooms through the same address.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -65,7 +64,8 @@ bool acceptsConnections(int port) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own cast
-  const bool connected = ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const bool connected =
+      ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   ::close(socket);
   return connected;
 }
@@ -97,16 +97,16 @@ class Nginx {
   Nginx(const TempFolder& folder, const std::string& site, int port) : port_(port) {
     const std::string dir = folder.path().string();
     folder.write("site.conf", site);
-    const std::filesystem::path config = folder.write(
-        "nginx.conf", "worker_processes 1;\npid " + dir + "/nginx.pid;\nerror_log " + dir +
-                          "/error.log;\nevents { worker_connections 64; }\nhttp {\n  access_log " +
-                          dir + "/access.log;\n  client_body_temp_path " + dir +
-                          "/body;\n  proxy_temp_path " + dir + "/proxy;\n  fastcgi_temp_path " +
-                          dir + "/fastcgi;\n  uwsgi_temp_path " + dir + "/uwsgi;\n  scgi_temp_path " +
-                          dir + "/scgi;\n  include " + dir + "/site.conf;\n}\n");
-    process_.emplace(std::vector<std::string>{DUOMAZE_NGINX, "-p", dir, "-e",
-                                              dir + "/error.log", "-c", config.string(), "-g",
-                                              "daemon off;"},
+    std::string text = "worker_processes 1;\npid " + dir + "/nginx.pid;\nerror_log " + dir +
+                       "/error.log;\nevents { worker_connections 64; }\nhttp {\n  access_log " +
+                       dir + "/access.log;\n";
+    for (const std::string temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
+      text += "  " + temp + "_temp_path " + dir + "/" + temp + ";\n";
+    }
+    text += "  include " + dir + "/site.conf;\n}\n";
+    const std::filesystem::path config = folder.write("nginx.conf", text);
+    process_.emplace(std::vector<std::string>{DUOMAZE_NGINX, "-p", dir, "-e", dir + "/error.log",
+                                              "-c", config.string(), "-g", "daemon off;"},
                      folder.path() / "nginx.out", folder.path() / "nginx.err");
   }
   ~Nginx() {
@@ -148,10 +148,10 @@ TEST(ProxiedServers, RoomsOfTwoServersArePlayedThroughOneNginxByTheirCodesLetter
   for (const auto& [letter, folder] : logs) {
     std::filesystem::create_directories(folder);
   }
-  ServerProcess serverA({"--listen", "127.0.0.1:0", "--code-prefix", "A", "--record-dir",
-                         logs.at('A').string()});
-  ServerProcess serverB({"--listen", "127.0.0.1:0", "--code-prefix", "B", "--record-dir",
-                         logs.at('B').string()});
+  ServerProcess serverA(
+      {"--listen", "127.0.0.1:0", "--code-prefix", "A", "--record-dir", logs.at('A').string()});
+  ServerProcess serverB(
+      {"--listen", "127.0.0.1:0", "--code-prefix", "B", "--record-dir", logs.at('B').string()});
   const std::map<char, ServerProcess*> servers{{'A', &serverA}, {'B', &serverB}};
   const int portA = serverA.port();
   const int portB = serverB.port();

@@ -11,7 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
-#include <optional>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -90,29 +90,30 @@ std::string siteOnLoopback(int port, int portA, int portB) {
   return site;
 }
 
-// nginx in the foreground with everything it writes inside `folder`; stopped gracefully (its
-// master stops the workers) when the object goes.
+// The site with server A out of the creations, as an operator drains a server: its rooms play
+// on to their ends, new rooms go to the others.
+std::string drainedOfA(std::string site, int portA) {
+  const std::size_t group = site.find("upstream duomaze_any {");
+  const std::string line = "    server 127.0.0.1:" + std::to_string(portA) + ";\n";
+  const std::size_t at = site.find(line, group);
+  if (group != std::string::npos && at != std::string::npos) {
+    site.erase(at, line.size());
+  }
+  return site;
+}
+
+// nginx in the foreground with everything it writes inside `folder`; stopped (its master stops
+// the workers) when the object goes.
 class Nginx {
  public:
-  Nginx(const TempFolder& folder, const std::string& site, int port) : port_(port) {
-    const std::string dir = folder.path().string();
-    folder.write("site.conf", site);
-    std::string text = "worker_processes 1;\npid " + dir + "/nginx.pid;\nerror_log " + dir +
-                       "/error.log;\nevents { worker_connections 64; }\nhttp {\n  access_log " +
-                       dir + "/access.log;\n";
-    for (const std::string temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
-      text += "  " + temp + "_temp_path " + dir + "/" + temp + ";\n";
-    }
-    text += "  include " + dir + "/site.conf;\n}\n";
-    const std::filesystem::path config = folder.write("nginx.conf", text);
-    process_.emplace(std::vector<std::string>{DUOMAZE_NGINX, "-p", dir, "-e", dir + "/error.log",
-                                              "-c", config.string(), "-g", "daemon off;"},
-                     folder.path() / "nginx.out", folder.path() / "nginx.err");
-  }
+  Nginx(const TempFolder& folder, const std::string& site, int port)
+      : port_(port),
+        process_(command(folder, site), folder.path() / "nginx.out", folder.path() / "nginx.err") {}
+  // SIGTERM: nginx closes every connection at once, as a restart of the proxy does.
   ~Nginx() {
-    if (process_ && process_->started()) {
-      process_->signal(SIGQUIT);
-      process_->wait(10s);
+    if (process_.started()) {
+      process_.signal(SIGTERM);
+      process_.wait(10s);
     }
   }
   Nginx(const Nginx&) = delete;
@@ -131,13 +132,45 @@ class Nginx {
     }
     return false;
   }
-  [[nodiscard]] std::string errors() const { return process_->errors(); }
+  [[nodiscard]] std::string errors() const { return process_.errors(); }
 
  private:
+  // Writes the site and a configuration around it; the command that runs them.
+  static std::vector<std::string> command(const TempFolder& folder, const std::string& site) {
+    const std::string dir = folder.path().string();
+    folder.write("site.conf", site);
+    std::string text = "worker_processes 1;\npid " + dir + "/nginx.pid;\nerror_log " + dir +
+                       "/error.log;\nevents { worker_connections 64; }\nhttp {\n  access_log " +
+                       dir + "/access.log;\n";
+    for (const std::string temp : {"client_body", "proxy", "fastcgi", "uwsgi", "scgi"}) {
+      text += "  " + temp + "_temp_path " + dir + "/" + temp + ";\n";
+    }
+    text += "  include " + dir + "/site.conf;\n}\n";
+    const std::filesystem::path config = folder.write("nginx.conf", text);
+    return {DUOMAZE_NGINX,   "-p", dir,          "-e", dir + "/error.log", "-c",
+            config.string(), "-g", "daemon off;"};
+  }
+
   int port_;
-  std::optional<ChildProcess> process_;
+  ChildProcess process_;
 };
 
+// Waits until `text` is in the server's log; whether it came in time.
+bool logged(const ServerProcess& server, const std::string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerTime;
+  while (server.errors().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// The rooms start, nginx goes and comes back with server A drained (every link is cut), and
+// each seat comes back to the server holding its room: the joiner because its code was in its
+// URL from the start, the creator because it named the room once the server gave it one. A
+// creator that came back without its room would be sent where creations go, server B alone.
 TEST(ProxiedServers, RoomsOfTwoServersArePlayedThroughOneNginxByTheirCodesLetter) {
   if (std::string_view(DUOMAZE_NGINX).empty()) {
     GTEST_SKIP() << "nginx is not installed (scripts/deps installs nginx-light)";
@@ -159,17 +192,18 @@ TEST(ProxiedServers, RoomsOfTwoServersArePlayedThroughOneNginxByTheirCodesLetter
   ASSERT_NE(portB, 0) << serverB.errors();
   const int port = freeLoopbackPort();
   ASSERT_NE(port, 0);
+  const std::string site = siteOnLoopback(port, portA, portB);
   const TempFolder proxyFolder;
-  Nginx nginx(proxyFolder, siteOnLoopback(port, portA, portB), port);
-  ASSERT_TRUE(nginx.ready()) << nginx.errors() << readWholeFile(proxyFolder.path() / "error.log");
+  auto nginx = std::make_unique<Nginx>(proxyFolder, site, port);
+  ASSERT_TRUE(nginx->ready()) << nginx->errors() << readWholeFile(proxyFolder.path() / "error.log");
   const std::string url = "ws://127.0.0.1:" + std::to_string(port) + "/";
 
   // Two creations in turn: nginx spreads them over both servers.
-  Seat creatorOne(scratch, "creator1", {"--server", url, "--create", "--speed", "fast\\n0"},
+  Seat creatorOne(scratch, "creator1", {"--server", url, "--create", "--speed", "400000"},
                   "3 left\n6 up\n");
   const std::string codeOne = createdRoomCode(creatorOne, kAnswerTime);
   ASSERT_FALSE(codeOne.empty()) << creatorOne.process().errors();
-  Seat creatorTwo(scratch, "creator2", {"--server", url, "--create", "--speed", "fast\\n0"},
+  Seat creatorTwo(scratch, "creator2", {"--server", url, "--create", "--speed", "400000"},
                   "3 right\n5 down\n");
   const std::string codeTwo = createdRoomCode(creatorTwo, kAnswerTime);
   ASSERT_FALSE(codeTwo.empty()) << creatorTwo.process().errors();
@@ -177,8 +211,26 @@ TEST(ProxiedServers, RoomsOfTwoServersArePlayedThroughOneNginxByTheirCodesLetter
       << codeOne << " " << codeTwo;
 
   // The joins come through the same address and reach the servers that hold their rooms.
-  Seat joinerOne(scratch, "joiner1", {"--server", url, "--join", codeOne}, "4 a\n30 esc\n");
-  Seat joinerTwo(scratch, "joiner2", {"--server", url, "--join", codeTwo}, "4 w\n30 esc\n");
+  // 40 ms a pass: the games go on for seconds, long after nginx came back.
+  Seat joinerOne(scratch, "joiner1", {"--server", url, "--join", codeOne}, "4 a\n80 esc\n");
+  Seat joinerTwo(scratch, "joiner2", {"--server", url, "--join", codeTwo}, "4 w\n80 esc\n");
+  for (const std::string& code : {codeOne, codeTwo}) {
+    const std::string shown = code.substr(0, 4) + "-" + code.substr(4);
+    ASSERT_TRUE(logged(*servers.at(code.front()), "room " + shown + ": started"))
+        << servers.at(code.front())->errors();
+  }
+  nginx.reset();
+  const std::string drained = drainedOfA(site, portA);
+  ASSERT_NE(drained, site);
+  nginx = std::make_unique<Nginx>(proxyFolder, drained, port);
+  ASSERT_TRUE(nginx->ready()) << nginx->errors();
+  for (const std::string& code : {codeOne, codeTwo}) {
+    const std::string shown = code.substr(0, 4) + "-" + code.substr(4);
+    for (const char* seat : {"player 1 rejoined", "player 2 rejoined"}) {
+      EXPECT_TRUE(logged(*servers.at(code.front()), "room " + shown + ": " + seat))
+          << servers.at(code.front())->errors();
+    }
+  }
   for (Seat* seat : {&creatorOne, &creatorTwo, &joinerOne, &joinerTwo}) {
     EXPECT_EQ(seat->process().wait(kGameTime), 0) << seat->process().errors();
   }

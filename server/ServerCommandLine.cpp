@@ -71,8 +71,7 @@ ParsedServerCommandLine parseServerCommandLine(int argc, const char* const* argv
           [](const std::string& text) {
             return isRoomCodePrefix(text) && !text.empty()
                        ? std::string()
-                       : "--code-prefix takes one letter of the room codes: 2-9 or A-Z but I "
-                         "and O";
+                       : "one letter of the room codes is needed: 2-9 or A-Z but I and O";
           },
           ""));
   cert->needs(key);

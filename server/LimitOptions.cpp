@@ -90,6 +90,24 @@ void addLimitOptions(CLI::App& app, ServerLimits& limits) {
                  "the server's own; repeat for more. Native clients send none and are let in")
       ->type_name("ORIGIN")
       ->group("Limits");
+  app.add_option_function<std::vector<std::string>>(
+         "--trusted-proxy",
+         [&limits](const std::vector<std::string>& ranges) {
+           for (const std::string& range : ranges) {
+             limits.trustedProxies.push_back(parseAddressRange(range).value());
+           }
+         },
+         "a reverse proxy (or a network of them) whose X-Forwarded-For names the client: the "
+         "limits per address then count the client's address, the rightmost the proxies did "
+         "not add; repeatable. Others' X-Forwarded-For is ignored (default: none trusted)")
+      ->type_name("ADDR[/BITS]")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            std::string why;
+            return parseAddressRange(text, &why) ? std::string() : why;
+          },
+          ""))
+      ->group("Limits");
 }
 
 std::string limitsProblem(const ServerLimits& limits) {

@@ -19,6 +19,7 @@
 #include "RoomDeadlines.h"
 #include "StatusReport.h"
 #include "fileio/SystemReason.h"
+#include "net/ForwardedFor.h"
 #include "net/Lobby.h"
 #include "net/Protocol.h"
 
@@ -39,8 +40,11 @@ constexpr const char* kHttpProtocol = "http";
 constexpr const char* kEventProtocol = "duomaze-events";
 // A lobby that keeps asking for deadlines already past cannot hold the loop for long.
 constexpr int kMaxRoomsDuePerWakeup = 10000;
-// Origin and Host headers longer than this are taken as none.
+// Origin, Host and Sec-WebSocket-Protocol headers longer than this are taken as none.
 constexpr int kLongestHeader = 255;
+// X-Forwarded-For is read whole, as far as the library keeps it, so that one too long is
+// told from none.
+constexpr int kLongestForwardedHeader = 8192;
 
 // The types the page needs that libwebsockets does not know, or names otherwise: browsers
 // compile WebAssembly as it streams in only when it comes as application/wasm.
@@ -60,6 +64,44 @@ constexpr std::string_view kStatusPath = "/status";
 constexpr std::string_view kMetricsPath = "/metrics";
 // Room for the head of an answer of the operator's pages.
 constexpr std::size_t kHeadBytes = 512;
+
+// Whom a request comes from: its peer, and the client a trusted proxy named.
+struct Requester {
+  std::string peer;
+  ClientAddress client;
+
+  // For the log: the client, the proxy it came through, and why a trusted proxy counts as the
+  // client itself.
+  [[nodiscard]] std::string shown() const {
+    std::string text = client.address.empty() ? "an unknown address" : client.address;
+    if (client.address != peer) {
+      text += " via " + peer;
+    }
+    if (!client.problem.empty()) {
+      text += " (a trusted proxy that sent " + client.problem + ")";
+    }
+    return text;
+  }
+};
+
+// Whether a Sec-WebSocket-Protocol value offers the games' subprotocol among its list.
+bool offersGames(std::string_view offered) {
+  for (std::size_t from = 0; from <= offered.size();) {
+    const std::size_t comma = std::min(offered.find(',', from), offered.size());
+    std::string_view name = offered.substr(from, comma - from);
+    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) {
+      name.remove_prefix(1);
+    }
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) {
+      name.remove_suffix(1);
+    }
+    if (name == kWebSocketSubprotocol) {
+      return true;
+    }
+    from = comma + 1;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -194,44 +236,108 @@ struct WebSocketServer::State {
 
   static void wokenUp(lws_sorted_usec_list_t* /*sul*/) {}
 
-  // Plain HTTP: what no file mount serves. No WebSocket opens here (no subprotocol, or another
-  // path).
+  // Plain HTTP: what no file mount serves, and the check of every WebSocket upgrade before the
+  // library picks its subprotocol. No WebSocket opens here.
   int httpEvent(lws* wsi, lws_callback_reasons reason, void* user, void* in, std::size_t length) {
     switch (reason) {
       case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION:
         return 1;
+      case LWS_CALLBACK_HTTP_CONFIRM_UPGRADE:
+        return confirmUpgrade(wsi, in != nullptr ? static_cast<const char*>(in) : "");
       case LWS_CALLBACK_HTTP: {
-        std::array<char, 32> path{};
-        const int pathLength =
-            lws_hdr_copy(wsi, path.data(), static_cast<int>(path.size()), WSI_TOKEN_GET_URI);
-        const std::string_view asked = pathLength > 0 ? path.data() : "";
+        const std::string asked = header(wsi, WSI_TOKEN_GET_URI);
         if (asked == kStatusPath || asked == kMetricsPath) {
           return operatorPage(wsi, asked);
         }
-        if (lws_return_http_status(
-                wsi, HTTP_STATUS_NOT_FOUND,
-                "duomaze-server: games are played over a WebSocket at /play (subprotocol "
-                "duomaze.1); this server was started without --web, so it serves no page.") != 0) {
-          return -1;
-        }
-        return lws_http_transaction_completed(wsi) != 0 ? -1 : 0;
+        return refuseRequest(wsi, "a request for " + shownPath(asked), HTTP_STATUS_NOT_FOUND,
+                             "duomaze-server: games are played over a WebSocket at /play "
+                             "(subprotocol duomaze.1); this server was started without --web, so "
+                             "it serves no page.");
       }
       default:
         return lws_callback_http_dummy(wsi, reason, user, in, length);
     }
   }
 
+  // An upgrade that would not reach the lobby is answered in HTTP, with a line in the log,
+  // rather than dropped without a word by the library.
+  int confirmUpgrade(lws* wsi, std::string_view upgrade) {
+    const std::string path = header(wsi, WSI_TOKEN_GET_URI);
+    const std::string what = "a WebSocket at " + shownPath(path);
+    if (upgrade != "websocket") {
+      return refuseUpgrade(wsi, "an upgrade to " + shownPath(upgrade), HTTP_STATUS_BAD_REQUEST,
+                           "duomaze-server: only WebSocket upgrades, at /play");
+    }
+    if (path != kWebSocketPath) {
+      return refuseUpgrade(wsi, what, HTTP_STATUS_NOT_FOUND,
+                           "duomaze-server: games are played over a WebSocket at /play");
+    }
+    if (!offersGames(header(wsi, WSI_TOKEN_PROTOCOL))) {
+      return refuseUpgrade(wsi, what + " without the subprotocol duomaze.1",
+                           HTTP_STATUS_BAD_REQUEST,
+                           "duomaze-server: the WebSocket's subprotocol must be duomaze.1");
+    }
+    if (lobbyStopped) {
+      return refuseUpgrade(wsi, what + " while stopping", HTTP_STATUS_SERVICE_UNAVAILABLE,
+                           "duomaze-server: the server is stopping");
+    }
+    return 0;
+  }
+
+  // Answers a request with `status` and a short text, and logs one line; what the library
+  // wants returned from its HTTP callback.
+  int refuseRequest(lws* wsi, const std::string& what, http_status status, const char* body) {
+    if (answerRefusal(wsi, what, status, body) != 0) {
+      return -1;
+    }
+    return lws_http_transaction_completed(wsi) != 0 ? -1 : 0;
+  }
+
+  // The same for an upgrade: the library hangs up once the answer is out.
+  int refuseUpgrade(lws* wsi, const std::string& what, http_status status, const char* body) {
+    return answerRefusal(wsi, what, status, body) != 0 ? -1 : 1;
+  }
+
+  int answerRefusal(lws* wsi, const std::string& what, http_status status, const char* body) {
+    log("refused " + what + " from " + requester(wsi).shown() + ": " +
+        std::to_string(static_cast<int>(status)));
+    return lws_return_http_status(wsi, status, body);
+  }
+
+  // A path for the log: short, printable.
+  static std::string shownPath(std::string_view path) {
+    std::string text(path.substr(0, 64));
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c < ' ' || c > '~'; }, '?');
+    return text.empty() ? "\"\"" : text;
+  }
+
+  // The connection's own peer, and the client behind it when the peer is a trusted proxy.
+  Requester requester(lws* wsi) const {
+    std::array<char, 64> peer{};
+    const char* address = lws_get_peer_simple(wsi, peer.data(), peer.size());
+    Requester who{address != nullptr ? address : "", {}};
+    const std::vector<AddressRange>& trusted = lobby.limits().trustedProxies;
+    who.client =
+        trusted.empty()
+            ? ClientAddress{who.peer, {}}
+            : clientAddress(who.peer,
+                            header(wsi, WSI_TOKEN_X_FORWARDED_FOR, kLongestForwardedHeader),
+                            trusted);
+    return who;
+  }
+
   // /status or /metrics, for the peers allowed; 403 for the others.
   int operatorPage(lws* wsi, std::string_view path) {
+    // The connection's own peer, never a client named in X-Forwarded-For: that header is only
+    // as good as the proxy that wrote it, and a proxy in front passes on whatever the client
+    // put there, so believing it would open these pages to anyone who writes "127.0.0.1".
     std::array<char, 64> peer{};
     const char* address = lws_get_peer_simple(wsi, peer.data(), peer.size());
     if (!mayReadStatus(address != nullptr ? address : "", settings.statusFrom)) {
-      if (lws_return_http_status(wsi, HTTP_STATUS_FORBIDDEN,
-                                 "duomaze-server: this page is for the operator's addresses "
-                                 "(--status-from)") != 0) {
-        return -1;
-      }
-      return lws_http_transaction_completed(wsi) != 0 ? -1 : 0;
+      return refuseRequest(wsi, std::string(path), HTTP_STATUS_FORBIDDEN,
+                           "duomaze-server: this page is for the operator's addresses "
+                           "(--status-from)");
     }
     ServerFigures figures{
         lobby.statistics(), connections.size(),
@@ -285,8 +391,8 @@ struct WebSocketServer::State {
           return -1;
         }
         *id = ++lastConnection;
-        std::array<char, 64> peer{};
-        const char* address = lws_get_peer_simple(wsi, peer.data(), peer.size());
+        const Requester who = requester(wsi);
+        log("connection " + std::to_string(*id) + " from " + who.shown());
         Connection& connection =
             connections.try_emplace(*id, lobby.limits().messageBytes).first->second;
         connection.wsi = wsi;
@@ -303,7 +409,7 @@ struct WebSocketServer::State {
         lws_set_timer_usecs(
             wsi, std::chrono::duration_cast<std::chrono::microseconds>(lobby.limits().helloWithin)
                      .count());
-        lobby.opened(*id, address != nullptr ? address : "", ServerClock::now());
+        lobby.opened(*id, who.client.address, ServerClock::now());
         afterLobby();
         return 0;
       }
@@ -398,10 +504,10 @@ struct WebSocketServer::State {
     }
   }
 
-  // A request header's value; empty when it has none (or an absurdly long one).
-  static std::string header(lws* wsi, lws_token_indexes token) {
+  // A request header's value; empty when it has none (or one longer than `longest`).
+  static std::string header(lws* wsi, lws_token_indexes token, int longest = kLongestHeader) {
     const int length = lws_hdr_total_length(wsi, token);
-    if (length <= 0 || length > kLongestHeader) {
+    if (length <= 0 || length > longest) {
       return {};
     }
     std::string value(static_cast<std::size_t>(length) + 1, '\0');

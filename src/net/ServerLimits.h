@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "net/AddressRange.h"
+
 namespace duomaze {
 
 // What one server grants strangers, each settable from its command line. The defaults suit a
@@ -37,6 +39,9 @@ struct ServerLimits {
   // Pages that may open games, as the Origin header names them (`https://example.org`); the
   // server's own origin always may, and a connection without Origin (a native client) too.
   std::vector<std::string> allowedOrigins;
+  // Reverse proxies whose X-Forwarded-For names the client, for the limits per address and
+  // the log (net/ForwardedFor.h); none by default, so that nobody names himself.
+  std::vector<AddressRange> trustedProxies;
 };
 
 }  // namespace duomaze

@@ -1,0 +1,69 @@
+#include "net/ForwardedFor.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+namespace duomaze {
+
+namespace {
+
+bool trustedAddress(const AddressRange& address, const std::vector<AddressRange>& trusted) {
+  return std::any_of(trusted.begin(), trusted.end(),
+                     [&](const AddressRange& range) { return inside(address, range); });
+}
+
+// What an entry said, for the log: short, and nothing but printable ASCII.
+std::string shown(std::string_view entry) {
+  std::string text(entry.substr(0, 64));
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return c < ' ' || c > '~'; }, '?');
+  return text;
+}
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) {
+    return {};
+  }
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+ClientAddress clientAddress(std::string_view peer, std::string_view forwardedFor,
+                            const std::vector<AddressRange>& trusted) {
+  const std::optional<AddressRange> peerAddress = parseAddress(peer);
+  if (!peerAddress || !trustedAddress(*peerAddress, trusted)) {
+    return {std::string(peer), {}};
+  }
+  const auto unusable = [&](const std::string& why) {
+    return ClientAddress{std::string(peer), why};
+  };
+  if (trimmed(forwardedFor).empty()) {
+    return unusable("no X-Forwarded-For");
+  }
+  if (forwardedFor.size() > kLongestForwardedFor) {
+    return unusable("an X-Forwarded-For longer than " + std::to_string(kLongestForwardedFor) +
+                    " bytes");
+  }
+  std::vector<std::string_view> entries;
+  for (std::size_t from = 0; from <= forwardedFor.size();) {
+    const std::size_t comma = std::min(forwardedFor.find(',', from), forwardedFor.size());
+    entries.push_back(trimmed(forwardedFor.substr(from, comma - from)));
+    from = comma + 1;
+  }
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    const std::optional<AddressRange> address = parseAddress(*entry);
+    if (!address) {
+      return unusable("an X-Forwarded-For entry that is no address: \"" +
+                      shown(*entry) + "\"");
+    }
+    if (!trustedAddress(*address, trusted) || std::next(entry) == entries.rend()) {
+      return {addressText(*address), {}};
+    }
+  }
+  return unusable("no X-Forwarded-For");
+}
+
+}  // namespace duomaze

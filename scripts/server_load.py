@@ -58,7 +58,7 @@ def on_core(core):
 class Server:
     """duomaze-server on 127.0.0.1, any free port, its log in a temporary file."""
 
-    def __init__(self, build_folder, tls=None, core=0):
+    def __init__(self, build_folder, tls=None, core=0, extra=()):
         self.log = tempfile.TemporaryFile(mode="w+")
         # Each room comes from an address of its own (127.1.x.y), within the limits per
         # address; the caps on rooms and connections are lifted so that they never are what
@@ -70,6 +70,7 @@ class Server:
             arguments = ["chrt", "--fifo", "10"] + arguments
         if tls:
             arguments += ["--tls-cert", tls[0], "--tls-key", tls[1]]
+        arguments += list(extra)
         self.tls = bool(tls)
         self.process = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=self.log,
                                         text=True, preexec_fn=on_core(core))

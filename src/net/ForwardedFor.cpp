@@ -56,8 +56,7 @@ ClientAddress clientAddress(std::string_view peer, std::string_view forwardedFor
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
     const std::optional<AddressRange> address = parseAddress(*entry);
     if (!address) {
-      return unusable("an X-Forwarded-For entry that is no address: \"" +
-                      shown(*entry) + "\"");
+      return unusable("an X-Forwarded-For entry that is no address: \"" + shown(*entry) + "\"");
     }
     if (!trustedAddress(*address, trusted) || std::next(entry) == entries.rend()) {
       return {addressText(*address), {}};

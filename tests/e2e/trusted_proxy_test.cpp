@@ -70,8 +70,7 @@ TEST(TrustedProxy, LimitsPerAddressCountEachPlayerBehindNginxOnlyWhenNginxIsTrus
     ASSERT_NE(port, 0);
     const TempFolder proxyFolder;
     Nginx nginx(proxyFolder, siteOnLoopback(port, serverPort, serverPort), port);
-    ASSERT_TRUE(nginx.ready()) << nginx.errors()
-                               << readWholeFile(proxyFolder.path() / "error.log");
+    ASSERT_TRUE(nginx.ready()) << nginx.errors() << readWholeFile(proxyFolder.path() / "error.log");
 
     // Player A names someone else each time; only what nginx saw counts.
     std::vector<std::string> answers;

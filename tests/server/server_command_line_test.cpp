@@ -67,6 +67,17 @@ TEST(ServerCommandLine, StatusFromTakesAddressesAndNetworks) {
   }
 }
 
+TEST(ServerCommandLine, TrustedProxiesAddUp) {
+  const auto parsed = parse(
+      {"--trusted-proxy", "127.0.0.1", "--trusted-proxy", "10.0.0.0/8", "--trusted-proxy", "::1"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  const std::vector<AddressRange>& trusted = parsed.options->limits.trustedProxies;
+  ASSERT_EQ(trusted.size(), 3U);
+  EXPECT_EQ(trusted[0].prefixBits, 32);
+  EXPECT_EQ(trusted[1].prefixBits, 8);
+  EXPECT_TRUE(trusted[2].ipv6);
+}
+
 TEST(ServerCommandLine, CodePrefixIsOneLetterOfTheRoomCodes) {
   const auto none = parse({});
   ASSERT_TRUE(none.options) << none.error;
@@ -143,6 +154,7 @@ TEST(ServerCommandLine, LimitsDefaultToWhatAServerOnTheInternetGrants) {
   EXPECT_EQ(limits.rooms, 10000U);
   EXPECT_EQ(limits.connections, 20000U);
   EXPECT_TRUE(limits.allowedOrigins.empty());
+  EXPECT_TRUE(limits.trustedProxies.empty());
 }
 
 struct LimitOptionCase {
@@ -169,6 +181,11 @@ TEST(ServerCommandLine, EveryLimitIsAnOptionInHelp) {
       {"--max-connections", "14", [](auto& l) { return l.connections == 14; }},
       {"--allow-origin", "https://example.org",
        [](auto& l) { return l.allowedOrigins == std::vector<std::string>{"https://example.org"}; }},
+      {"--trusted-proxy", "fd00::/8",
+       [](auto& l) {
+         return l.trustedProxies.size() == 1 && l.trustedProxies[0].ipv6 &&
+                l.trustedProxies[0].prefixBits == 8;
+       }},
   };
   const std::string help = parse({"--help"}).printText;
   for (const LimitOptionCase& c : cases) {
@@ -186,6 +203,8 @@ TEST(ServerCommandLine, EveryLimitIsAnOptionInHelp) {
                                              {"--hello-within", "0"},
                                              {"--hello-within", "soon"},
                                              {"--max-rooms", "-1"},
+                                             {"--trusted-proxy", "10.0.0.0/33"},
+                                             {"--trusted-proxy", "proxy.example"},
                                              {"--ping-after", "10"},
                                              {"--drop-after", "3", "--ping-after", "4"}}) {
     const auto parsed = parse(words);

@@ -1,0 +1,125 @@
+// Watching a room from the page's lobby, on the real duomaze-server with two native headless
+// runners as the players: the code typed as people type it and "Watch a room" open the watch view
+// with ?watch=CODE in the address bar, and the page follows the game to the end with the players'
+// trace. A room that does not exist, asked for from the keyboard, ends in one sentence with a way
+// back to the lobby; a code that cannot be one is refused in the lobby itself.
+//
+//   node lobby_watch_test.mjs --page build/web --server build/release/server/duomaze-server
+//                             --replay build/release/tools/duomaze-replay --game build/release/game
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { parseArgs } from "node:util";
+import { Checks, launchChromium, sleep, waitForState, within } from "./browser.mjs";
+import { Processes, nativeRoomCode, pageTrace, startServer } from "./rooms.mjs";
+
+const { values: options } = parseArgs({ options: {
+  page: { type: "string" }, server: { type: "string" }, replay: { type: "string" },
+  game: { type: "string" } } });
+const game = resolve(options.game);
+const scratch = mkdtempSync(join(tmpdir(), "duomaze-lobby-watch-"));
+const checks = new Checks();
+const check = (ok, what) => checks.check(ok, what);
+const processes = new Processes();
+
+// A native seat of the room with the key script `keys`, writing its trace.
+function nativeSeat(address, seatArgs, keys, name) {
+  const keyFile = join(scratch, `${name}.keys`);
+  writeFileSync(keyFile, keys);
+  const trace = join(scratch, `${name}.jsonl`);
+  const run = processes.start(resolve(options.replay), ["--dir", game, "--server", address,
+                                                        ...seatArgs, "--keys", keyFile,
+                                                        "--trace", trace]);
+  return { run, trace };
+}
+
+// A lobby page (kept traces handed on to its rooms) with `typed` in the code field.
+async function lobbyWith(open, address, typed) {
+  const tab = await open(`${address}?trace`);
+  await waitForState(tab, "lobby", 20);
+  await tab.click("#join-code");
+  await tab.keyboard.type(typed);
+  return tab;
+}
+
+const records = join(scratch, "records");
+mkdirSync(records);
+const { address } = await startServer(processes, options.server, options.page, records);
+const chromium = await launchChromium();
+try {
+  const errors = [];
+  const open = async (url) => {
+    const tab = await chromium.browser.newPage();
+    tab.on("pageerror", (error) => errors.push(error.message));
+    await tab.goto(url);
+    return tab;
+  };
+
+  // Two native players, 30 ms a pass; player 2 gives up at pass 120. Player 2 joins once the
+  // page watches, so the page follows the whole game.
+  const creator = nativeSeat(address, ["--create", "--speed", "300000"],
+                             "3 left\n6 up\n19 right\n30 down\n45 up\n70 left\n", "creator");
+  const code = await nativeRoomCode(creator.run, 10);
+  const watcher = await lobbyWith(open, address, code.replace("-", "").toLowerCase());
+  await Promise.all([watcher.waitForNavigation(), watcher.click("#watch")]);
+  const asked = new URL(watcher.url()).searchParams;
+  check(asked.get("watch") === code && asked.has("trace") && !asked.has("join"),
+        `"Watch a room" puts the room in the address bar (${watcher.url()})`);
+  const title = await within(20, "the watcher's title", (async () => {
+    for (;;) {
+      const now = await watcher.title();
+      if (now.includes("watching")) return now;
+      await sleep(50);
+    }
+  })());
+  check(title === `duomaze \u2014 watching room ${code}`, `the page watches the room (${title})`);
+  const joiner = nativeSeat(address, ["--join", code], "4 a\n20 w\n50 s\n80 d\n120 esc\n", "joiner");
+  await waitForState(watcher, "ended", 30);
+  for (const [name, seat] of [["creator", creator], ["joiner", joiner]]) {
+    const end = await within(20, `the native ${name}'s end`, seat.run.ended);
+    check(end.code === 0, `the native ${name} ends with status 0 (${JSON.stringify(end)}: ` +
+                          `${seat.run.stderr.trim()})`);
+  }
+  const trace = readFileSync(creator.trace, "utf8");
+  check(/"event":"pass","pass":120,/.test(trace) && /"event":"end"/.test(trace) &&
+        readFileSync(joiner.trace, "utf8") === trace, "the players' game ran to the joiner's Escape");
+  const watched = await pageTrace(watcher);
+  check(watched === trace, `the watching page's trace is the players' (${watched.split("\n").length} lines)`);
+  await watcher.close();
+
+  // A room that does not exist, from the keyboard alone: Tab to "Watch a room", Enter.
+  const unknown = await lobbyWith(open, address, "zzzz-zzzz");
+  await unknown.keyboard.press("Tab");
+  await unknown.keyboard.press("Tab");
+  const focused = await unknown.evaluate(() => document.activeElement.id);
+  check(focused === "watch", `Tab reaches "Watch a room" from the code field (${focused})`);
+  await Promise.all([unknown.waitForNavigation(), unknown.keyboard.press("Enter")]);
+  await waitForState(unknown, "failed", 20);
+  const said = await unknown.$eval("#message", (element) => element.firstChild.textContent);
+  check(said === "The server did not let you watch: no room ZZZZ-ZZZZ.",
+        `a room that does not exist: one sentence ("${said}")`);
+  await Promise.all([unknown.waitForNavigation(), unknown.click("#back-to-lobby")]);
+  await waitForState(unknown, "lobby", 10);
+  check(new URL(unknown.url()).search === "", `"Back to the lobby" leads there (${unknown.url()})`);
+  await unknown.close();
+
+  // A code that cannot be one stays in the lobby, which says what a code looks like.
+  const wrong = await lobbyWith(open, address, "ABCD");
+  await wrong.click("#watch");
+  const problem = await wrong.waitForFunction(
+    () => document.getElementById("join-problem").textContent || false,
+    { timeout: 5000, polling: 20 }).then((handle) => handle.jsonValue());
+  check(problem === "A room code is 8 letters and digits, like ABCD-EFGH." &&
+        (await wrong.evaluate(() => document.getElementById("screen").dataset.state)) === "lobby",
+        `a code that cannot be one is refused in the lobby ("${problem}")`);
+  await wrong.close();
+
+  check(errors.length === 0, `no error on the pages (${errors.slice(0, 3).join("; ")})`);
+} catch (error) {
+  check(false, `the lobby's watch session runs through (${error.message})`);
+} finally {
+  await chromium.close();
+  await processes.stop();
+  rmSync(scratch, { recursive: true, force: true });
+}
+checks.finish();

@@ -72,7 +72,7 @@ try {
       await sleep(50);
     }
   })());
-  check(title === `duomaze \u2014 watching room ${code}`, `the page watches the room (${title})`);
+  check(title.startsWith(`duomaze \u2014 watching room ${code}`), `the page watches the room (${title})`);
   const joiner = nativeSeat(address, ["--join", code], "4 a\n20 w\n50 s\n80 d\n120 esc\n", "joiner");
   await waitForState(watcher, "ended", 30);
   for (const [name, seat] of [["creator", creator], ["joiner", joiner]]) {

@@ -50,7 +50,7 @@ async function playAsCreator(tab) {
 
 const records = join(scratch, "records");
 mkdirSync(records);
-const { address } = await startServer(processes, options.server, options.page, records);
+const { run: server, address } = await startServer(processes, options.server, options.page, records);
 const chromium = await launchChromium();
 try {
   const errors = [];
@@ -116,8 +116,10 @@ try {
   await cutter.close();
   await waitForState(watcher, "ended", 20);
   const watched = await pageTrace(watcher);
-  check(watched === trace, `after the cut the watching page watched again, and its trace is the ` +
-                           `players' (${watched.split("\n").length} lines)`);
+  const watches = server.stderr.match(new RegExp(`room ${room}: watched by connection`, "g")) || [];
+  check(watched === trace && watches.length === 2,
+        `after the cut the watching page watched again (${watches.length} times in all), and its ` +
+        `trace is the players' (${watched.split("\n").length} lines)`);
   await watcher.close();
 
   check(errors.length === 0, `no error on the pages (${errors.slice(0, 3).join("; ")})`);

@@ -1,8 +1,8 @@
 // Watching a room from the page's lobby, on the real duomaze-server with two native headless
 // runners as the players: the code typed as people type it and "Watch a room" open the watch view
 // with ?watch=CODE in the address bar, and the page follows the game to the end with the players'
-// trace. A room that does not exist, asked for from the keyboard, ends in one sentence with a way
-// back to the lobby; a code that cannot be one is refused in the lobby itself.
+// trace. A room that does not exist, asked for from the keyboard or a phone's touch screen, ends in
+// one sentence with a way back to the lobby; a code that cannot be one is refused in the lobby.
 //
 //   node lobby_watch_test.mjs --page build/web --server build/release/server/duomaze-server
 //                             --replay build/release/tools/duomaze-replay --game build/release/game
@@ -33,11 +33,12 @@ function nativeSeat(address, seatArgs, keys, name) {
   return { run, trace };
 }
 
-// A lobby page (kept traces handed on to its rooms) with `typed` in the code field.
-async function lobbyWith(open, address, typed) {
-  const tab = await open(`${address}?trace`);
+// A lobby page (kept traces handed on to its rooms) with `typed` in the code field; on a touch
+// screen of that size when `viewport` is given.
+async function lobbyWith(open, address, typed, viewport = null) {
+  const tab = await open(`${address}?trace`, viewport);
   await waitForState(tab, "lobby", 20);
-  await tab.click("#join-code");
+  await (viewport ? tab.tap("#join-code") : tab.click("#join-code"));
   await tab.keyboard.type(typed);
   return tab;
 }
@@ -48,9 +49,10 @@ const { address } = await startServer(processes, options.server, options.page, r
 const chromium = await launchChromium();
 try {
   const errors = [];
-  const open = async (url) => {
+  const open = async (url, viewport) => {
     const tab = await chromium.browser.newPage();
     tab.on("pageerror", (error) => errors.push(error.message));
+    if (viewport) await tab.setViewport(viewport);
     await tab.goto(url);
     return tab;
   };
@@ -87,21 +89,31 @@ try {
   check(watched === trace, `the watching page's trace is the players' (${watched.split("\n").length} lines)`);
   await watcher.close();
 
-  // A room that does not exist, from the keyboard alone: Tab to "Watch a room", Enter.
-  const unknown = await lobbyWith(open, address, "zzzz-zzzz");
-  await unknown.keyboard.press("Tab");
-  await unknown.keyboard.press("Tab");
-  const focused = await unknown.evaluate(() => document.activeElement.id);
-  check(focused === "watch", `Tab reaches "Watch a room" from the code field (${focused})`);
-  await Promise.all([unknown.waitForNavigation(), unknown.keyboard.press("Enter")]);
-  await waitForState(unknown, "failed", 20);
-  const said = await unknown.$eval("#message", (element) => element.firstChild.textContent);
-  check(said === "The server did not let you watch: no room ZZZZ-ZZZZ.",
-        `a room that does not exist: one sentence ("${said}")`);
-  await Promise.all([unknown.waitForNavigation(), unknown.click("#back-to-lobby")]);
-  await waitForState(unknown, "lobby", 10);
-  check(new URL(unknown.url()).search === "", `"Back to the lobby" leads there (${unknown.url()})`);
-  await unknown.close();
+  // A room that does not exist, asked for from the keyboard alone (Tab to "Watch a room",
+  // Enter) and on a phone's touch screen: one sentence, and a way back.
+  const phone = { width: 390, height: 844, isMobile: true, hasTouch: true };
+  const unknownWays = [
+    { how: "from the keyboard", typed: "zzzz-zzzz", viewport: null, async ask(tab) {
+      await tab.keyboard.press("Tab");
+      await tab.keyboard.press("Tab");
+      const focused = await tab.evaluate(() => document.activeElement.id);
+      check(focused === "watch", `Tab reaches "Watch a room" from the code field (${focused})`);
+      await tab.keyboard.press("Enter");
+    } },
+    { how: "by touch", typed: "ZZZZZZZZ", viewport: phone, ask: (tab) => tab.tap("#watch") },
+  ];
+  for (const { how, typed, viewport, ask } of unknownWays) {
+    const tab = await lobbyWith(open, address, typed, viewport);
+    await Promise.all([tab.waitForNavigation(), ask(tab)]);
+    await waitForState(tab, "failed", 20);
+    const said = await tab.$eval("#message", (element) => element.firstChild.textContent);
+    check(said === "The server did not let you watch: no room ZZZZ-ZZZZ.",
+          `a room that does not exist, ${how}: one sentence ("${said}")`);
+    await Promise.all([tab.waitForNavigation(), tab.click("#back-to-lobby")]);
+    await waitForState(tab, "lobby", 10);
+    check(new URL(tab.url()).search === "", `${how}: "Back to the lobby" leads there (${tab.url()})`);
+    await tab.close();
+  }
 
   // A code that cannot be one stays in the lobby, which says what a code looks like.
   const wrong = await lobbyWith(open, address, "ABCD");

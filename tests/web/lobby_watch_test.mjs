@@ -2,7 +2,8 @@
 // runners as the players: the code typed as people type it and "Watch a room" open the watch view
 // with ?watch=CODE in the address bar, and the page follows the game to the end with the players'
 // trace. A room that does not exist, asked for from the keyboard or a phone's touch screen, ends in
-// one sentence with a way back to the lobby; a code that cannot be one is refused in the lobby.
+// one sentence with a way back to the lobby (Enter in the code field joins it instead); a code
+// that cannot be one is refused in the lobby.
 //
 //   node lobby_watch_test.mjs --page build/web --server build/release/server/duomaze-server
 //                             --replay build/release/tools/duomaze-replay --game build/release/game
@@ -90,25 +91,29 @@ try {
   await watcher.close();
 
   // A room that does not exist, asked for from the keyboard alone (Tab to "Watch a room",
-  // Enter) and on a phone's touch screen: one sentence, and a way back.
+  // Enter) and on a phone's touch screen: one sentence, and a way back. Enter in the code field
+  // joins it instead.
   const phone = { width: 390, height: 844, isMobile: true, hasTouch: true };
+  const watchRefused = "The server did not let you watch: no room ZZZZ-ZZZZ.";
   const unknownWays = [
-    { how: "from the keyboard", typed: "zzzz-zzzz", viewport: null, async ask(tab) {
+    { how: "from the keyboard", typed: "zzzz-zzzz", viewport: null, says: watchRefused, async ask(tab) {
       await tab.keyboard.press("Tab");
       await tab.keyboard.press("Tab");
       const focused = await tab.evaluate(() => document.activeElement.id);
       check(focused === "watch", `Tab reaches "Watch a room" from the code field (${focused})`);
       await tab.keyboard.press("Enter");
     } },
-    { how: "by touch", typed: "ZZZZZZZZ", viewport: phone, ask: (tab) => tab.tap("#watch") },
+    { how: "by touch", typed: "ZZZZZZZZ", viewport: phone, says: watchRefused,
+      ask: (tab) => tab.tap("#watch") },
+    { how: "by Enter in the field", typed: "zzzzzzzz", viewport: null,
+      says: "The server did not seat you: no room ZZZZ-ZZZZ.", ask: (tab) => tab.keyboard.press("Enter") },
   ];
-  for (const { how, typed, viewport, ask } of unknownWays) {
+  for (const { how, typed, viewport, says, ask } of unknownWays) {
     const tab = await lobbyWith(open, address, typed, viewport);
     await Promise.all([tab.waitForNavigation(), ask(tab)]);
     await waitForState(tab, "failed", 20);
     const said = await tab.$eval("#message", (element) => element.firstChild.textContent);
-    check(said === "The server did not let you watch: no room ZZZZ-ZZZZ.",
-          `a room that does not exist, ${how}: one sentence ("${said}")`);
+    check(said === says, `a room that does not exist, ${how}: one sentence ("${said}")`);
     await Promise.all([tab.waitForNavigation(), tab.click("#back-to-lobby")]);
     await waitForState(tab, "lobby", 10);
     check(new URL(tab.url()).search === "", `${how}: "Back to the lobby" leads there (${tab.url()})`);

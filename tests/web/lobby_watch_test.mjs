@@ -1,9 +1,9 @@
 // Watching a room from the page's lobby, on the real duomaze-server with two native headless
 // runners as the players: the code typed as people type it and "Watch a room" open the watch view
 // with ?watch=CODE in the address bar, and the page follows the game to the end with the players'
-// trace. A room that does not exist, asked for from the keyboard or a phone's touch screen, ends in
-// one sentence with a way back to the lobby (Enter in the code field joins it instead); a code
-// that cannot be one is refused in the lobby.
+// trace. A room that does not exist, asked for from the keyboard or a phone's touch screen, and a
+// server that does not answer end in one sentence with a way back to the lobby (Enter in the code
+// field joins instead); a code that cannot be one is refused in the lobby.
 //
 //   node lobby_watch_test.mjs --page build/web --server build/release/server/duomaze-server
 //                             --replay build/release/tools/duomaze-replay --game build/release/game
@@ -12,7 +12,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { parseArgs } from "node:util";
 import { Checks, launchChromium, sleep, waitForState, within } from "./browser.mjs";
-import { Processes, nativeRoomCode, pageTrace, startServer } from "./rooms.mjs";
+import { Processes, closedPort, nativeRoomCode, pageTrace, startServer } from "./rooms.mjs";
 
 const { values: options } = parseArgs({ options: {
   page: { type: "string" }, server: { type: "string" }, replay: { type: "string" },
@@ -36,8 +36,8 @@ function nativeSeat(address, seatArgs, keys, name) {
 
 // A lobby page (kept traces handed on to its rooms) with `typed` in the code field; on a touch
 // screen of that size when `viewport` is given.
-async function lobbyWith(open, address, typed, viewport = null) {
-  const tab = await open(`${address}?trace`, viewport);
+async function lobbyWith(open, lobby, typed, viewport = null) {
+  const tab = await open(lobby, viewport);
   await waitForState(tab, "lobby", 20);
   await (viewport ? tab.tap("#join-code") : tab.click("#join-code"));
   await tab.keyboard.type(typed);
@@ -63,7 +63,7 @@ try {
   const creator = nativeSeat(address, ["--create", "--speed", "300000"],
                              "3 left\n6 up\n19 right\n30 down\n45 up\n70 left\n", "creator");
   const code = await nativeRoomCode(creator.run, 10);
-  const watcher = await lobbyWith(open, address, code.replace("-", "").toLowerCase());
+  const watcher = await lobbyWith(open, `${address}?trace`, code.replace("-", "").toLowerCase());
   await Promise.all([watcher.waitForNavigation(), watcher.click("#watch")]);
   const asked = new URL(watcher.url()).searchParams;
   check(asked.get("watch") === code && asked.has("trace") && !asked.has("join"),
@@ -92,36 +92,43 @@ try {
 
   // A room that does not exist, asked for from the keyboard alone (Tab to "Watch a room",
   // Enter) and on a phone's touch screen: one sentence, and a way back. Enter in the code field
-  // joins it instead.
+  // joins it instead. The lobby of a server that does not answer says so when asked to watch.
   const phone = { width: 390, height: 844, isMobile: true, hasTouch: true };
   const watchRefused = "The server did not let you watch: no room ZZZZ-ZZZZ.";
-  const unknownWays = [
-    { how: "from the keyboard", typed: "zzzz-zzzz", viewport: null, says: watchRefused, async ask(tab) {
+  const lobby = `${address}?trace`;
+  const silent = await closedPort();
+  const ways = [
+    { how: "from the keyboard", lobby, typed: "zzzz-zzzz", viewport: null, says: watchRefused,
+      async ask(tab) {
       await tab.keyboard.press("Tab");
       await tab.keyboard.press("Tab");
       const focused = await tab.evaluate(() => document.activeElement.id);
       check(focused === "watch", `Tab reaches "Watch a room" from the code field (${focused})`);
       await tab.keyboard.press("Enter");
     } },
-    { how: "by touch", typed: "ZZZZZZZZ", viewport: phone, says: watchRefused,
+    { how: "by touch", lobby, typed: "ZZZZZZZZ", viewport: phone, says: watchRefused,
       ask: (tab) => tab.tap("#watch") },
-    { how: "by Enter in the field", typed: "zzzzzzzz", viewport: null,
+    { how: "by Enter in the field", lobby, typed: "zzzzzzzz", viewport: null,
       says: "The server did not seat you: no room ZZZZ-ZZZZ.", ask: (tab) => tab.keyboard.press("Enter") },
+    { how: "of a server that does not answer", lobby: `${address}?server=http://127.0.0.1:${silent}/`,
+      typed: "ZZZZ-ZZZZ", viewport: null, says: `No game server answers at ws://127.0.0.1:${silent}/play`,
+      ask: (tab) => tab.click("#watch") },
   ];
-  for (const { how, typed, viewport, says, ask } of unknownWays) {
-    const tab = await lobbyWith(open, address, typed, viewport);
+  for (const { how, lobby, typed, viewport, says, ask } of ways) {
+    const tab = await lobbyWith(open, lobby, typed, viewport);
     await Promise.all([tab.waitForNavigation(), ask(tab)]);
     await waitForState(tab, "failed", 20);
     const said = await tab.$eval("#message", (element) => element.firstChild.textContent);
-    check(said === says, `a room that does not exist, ${how}: one sentence ("${said}")`);
+    check(said.startsWith(says), `a room that cannot be watched, ${how}: one sentence ("${said}")`);
     await Promise.all([tab.waitForNavigation(), tab.click("#back-to-lobby")]);
     await waitForState(tab, "lobby", 10);
-    check(new URL(tab.url()).search === "", `${how}: "Back to the lobby" leads there (${tab.url()})`);
+    const back = new URL(tab.url()).searchParams;
+    check(!back.has("watch") && !back.has("join"), `${how}: "Back to the lobby" leads there (${tab.url()})`);
     await tab.close();
   }
 
   // A code that cannot be one stays in the lobby, which says what a code looks like.
-  const wrong = await lobbyWith(open, address, "ABCD");
+  const wrong = await lobbyWith(open, `${address}?trace`, "ABCD");
   await wrong.click("#watch");
   const problem = await wrong.waitForFunction(
     () => document.getElementById("join-problem").textContent || false,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/ServerProcess.h"
+#include "support/TempFolder.h"
 #include "support/WebSocketClient.h"
 
 namespace duomaze {
@@ -22,6 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::ServerProcess;
+using testing_support::TempFolder;
 using testing_support::WebSocketClient;
 
 // A plain HTTP GET from the loopback address `from`; the whole answer, read until the server
@@ -185,6 +187,37 @@ TEST(RefusalLog, EachRefusalBeforeTheWebSocketIsAnHttpAnswerAndOneLogLineWithThe
   EXPECT_NE(log.find("from 127.0.4.8\n"), std::string::npos) << log;
   EXPECT_NE(log.find("refused: pages of http://evil.example"), std::string::npos) << log;
   EXPECT_EQ(log.find("198.51.100.6"), std::string::npos) << log;
+}
+
+// With --web every path but /play is a file, and the upgrades are still checked first.
+TEST(RefusalLog, UpgradesAreCheckedBeforeTheWebFolderToo) {
+  const TempFolder web;
+  web.write("index.html", "<p>duomaze</p>");
+  ServerProcess server({"--listen", "127.0.0.1:0", "--web", web.path().string()});
+  const std::uint16_t port = server.port();
+  ASSERT_NE(port, 0) << server.errors();
+  struct Upgrade {
+    std::string path;
+    std::string subprotocol;
+    std::string status;
+  };
+  for (const Upgrade& u : {Upgrade{"/index.html", "duomaze.1", "HTTP/1.0 404"},
+                           Upgrade{"/play", "chat", "HTTP/1.0 400"},
+                           Upgrade{"/play?room=ABCD2345", "duomaze.1", "HTTP/1.1 101"}}) {
+    WebSocketClient client;
+    std::string answer;
+    client.open(port, u.path, u.subprotocol, &answer);
+    EXPECT_EQ(answer.rfind(u.status, 0), 0U) << u.path << ":\n" << answer;
+  }
+  EXPECT_EQ(plainGet(port, "127.0.0.1", "/index.html").rfind("HTTP/1.1 200", 0), 0U);
+  EXPECT_EQ(server.stop(), 0) << server.errors();
+  const std::string log = server.errors();
+  for (const char* line : {"refused a WebSocket at /index.html from 127.0.0.1: 404",
+                           "refused a WebSocket at /play without the subprotocol duomaze.1 from "
+                           "127.0.0.1: 400",
+                           "connection 1 from 127.0.0.1"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
 }
 
 }  // namespace

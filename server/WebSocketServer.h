@@ -32,10 +32,11 @@ using ServerLog = std::function<void(std::string_view line)>;
 
 // The lobby's transport: one thread, one libwebsockets context. It feeds the lobby each
 // WebSocket connection's opening, messages and closing at the path and subprotocol of the
-// protocol, with the steady clock's time, and carries out what the lobby asks: messages,
-// closes and one timer per room aimed at its absolute deadline. It serves the files of the
-// web folder on the same port, /status and /metrics to the peers allowed, and ends on SIGTERM
-// or SIGINT.
+// protocol, with the steady clock's time and the connection's address (the client a trusted
+// proxy names, or the peer), and carries out what the lobby asks: messages, closes and one
+// timer per room aimed at its absolute deadline. Upgrades at another path or without the
+// subprotocol get an HTTP refusal and a log line. It serves the files of the web folder on the
+// same port, /status and /metrics to the peers allowed, and ends on SIGTERM or SIGINT.
 class WebSocketServer {
  public:
   WebSocketServer(WebSocketServerSettings settings, Lobby& lobby, ServerLog log);

@@ -2,7 +2,8 @@
 # its systemd, with PORT (the port to set), DEB (the package's path) and DEFAULT_PORT_TAKEN (1
 # when another program of the host holds the package's own port, 8080) and PLAY (1 when the
 # host plays rooms on the service: this script makes /root/trial/ready and waits for the host's
-# /root/trial/played) in its environment.
+# /root/trial/played) and TLS (1 when the host left a certificate and its key, readable by root
+# only, in /etc/duomaze-server) in its environment.
 # Prints a transcript: each command after "$ " with what it printed, "ok:" and "FAULT:" lines
 # for what was checked, and last "TRIAL PASSED" or "TRIAL FAILED".
 set -uo pipefail
@@ -51,10 +52,10 @@ server_processes() {
 }
 # Bounded wait until the service runs and its log says it listens on the address.
 wait_listening() {
-  local address="$1" _
+  local address="$1" scheme="${2:-http}" _
   for _ in $(seq 1 60); do
     if systemctl is-active --quiet duomaze-server &&
-      journalctl -u duomaze-server -o cat | grep -qF "listening on http://$address/"; then
+      journalctl -u duomaze-server -o cat | grep -qF "listening on $scheme://$address/"; then
       return 0
     fi
     sleep 0.5
@@ -157,6 +158,29 @@ fi
 show systemd-analyze security duomaze-server --no-pager
 exposure="$(systemd-analyze security duomaze-server --no-pager 2>&1 | tail -n 1)"
 echo "summary: $exposure"
+
+if [ "${TLS:-0}" = 1 ]; then
+  # The user made for the run cannot read a key that only root may: systemd hands the service
+  # a copy of its own, in /run/credentials, as README describes.
+  section "TLS, the key readable by root only, handed over by systemd"
+  show ls -l /etc/duomaze-server
+  credentials=/run/credentials/duomaze-server.service
+  mkdir -p /etc/systemd/system/duomaze-server.service.d
+  printf '%s\n' '[Service]' 'LoadCredential=tls-cert:/etc/duomaze-server/cert.pem' \
+    'LoadCredential=tls-key:/etc/duomaze-server/key.pem' \
+    >/etc/systemd/system/duomaze-server.service.d/tls.conf
+  show cat /etc/systemd/system/duomaze-server.service.d/tls.conf
+  show sed -i "s|^OPTIONS=.*|OPTIONS=--tls-cert $credentials/tls-cert --tls-key $credentials/tls-key|" \
+    /etc/default/duomaze-server
+  show grep '^OPTIONS=' /etc/default/duomaze-server
+  show systemctl daemon-reload
+  show systemctl restart duomaze-server
+  check "the service listens over TLS on 127.0.0.1:$PORT" wait_listening "127.0.0.1:$PORT" https
+  show curl -sS --max-time 5 --insecure "https://127.0.0.1:$PORT/status"
+  check "/status answers over TLS" \
+    grep -q '"rooms":0' <(curl -sS --max-time 5 --insecure "https://127.0.0.1:$PORT/status")
+  show journalctl -u duomaze-server --no-pager -o cat -n 3
+fi
 
 section "Removing"
 show apt-get remove -y -q duomaze-server || fault "apt remove failed"

@@ -25,8 +25,9 @@ typed() {
 }
 show() {
   typed "$@"
-  # dpkg's progress counts through the database without line ends: only its last count stays.
-  timeout -k 5 300 "$@" 2>&1 | sed -E 's/^(\(Reading database \.\.\. ([0-9]+%)?)+\(/(/'
+  # dpkg's progress counts through the database on one line, back to its start with a carriage
+  # return each time: only the last count stays.
+  timeout -k 5 300 "$@" 2>&1 | sed -E 's/\r$//; s/^.*\r//'
   local status=${PIPESTATUS[0]}
   [ "$status" -eq 0 ] || echo "(exit status $status)"
   return "$status"
@@ -185,6 +186,7 @@ fi
 section "Removing"
 show apt-get remove -y -q duomaze-server || fault "apt remove failed"
 show systemctl is-active duomaze-server
+show journalctl -u duomaze-server --no-pager -o cat -n 4
 check "no duomaze-server process runs after apt remove" test -z "$(server_processes)"
 show dpkg-query -W -f="\${Status}\n" duomaze-server
 check "the settings stay after apt remove" test -f /etc/default/duomaze-server

@@ -105,7 +105,7 @@ struct Lobby::State {
     return addresses[address];
   }
 
-  // Whether the address may try one more join or rejoin this minute; refused if not.
+  // Whether the address may try one more code (join, rejoin, watch) this minute; refused if not.
   bool mayJoin(ConnectionId id, const Connection& connection, ServerTime now) {
     if (!recordOf(connection.address, now)
              .joins.take(settings.limits.joinsPerMinute, kMinute, now)) {
@@ -209,6 +209,20 @@ struct Lobby::State {
              : ServerAction{ServerAction::Kind::Cancel, 0, {}, false, code, {}});
   }
 
+  // The room a join, rejoin or watch names, brought up to now; nullptr when the address has
+  // tried too many codes this minute or there is no such room (the connection refused).
+  Room* roomToEnter(ConnectionId id, const Connection& connection, const std::string& code,
+                    ServerTime now) {
+    if (!mayJoin(id, connection, now)) {
+      return nullptr;
+    }
+    Room* room = roomFor(id, connection, code);
+    if (room != nullptr) {
+      room->advance(now);
+    }
+    return room;
+  }
+
   // The room a code names, or nullptr after refusing the connection.
   Room* roomFor(ConnectionId id, const Connection& connection, const std::string& code) {
     const std::string shown = displayRoomCode(code);
@@ -268,15 +282,11 @@ struct Lobby::State {
   }
 
   void join(ConnectionId id, Connection& connection, const Message& message, ServerTime now) {
-    if (!mayJoin(id, connection, now)) {
-      return;
-    }
     const std::string& code = message.fields[0];
-    Room* room = roomFor(id, connection, code);
+    Room* room = roomToEnter(id, connection, code, now);
     if (room == nullptr) {
       return;
     }
-    room->advance(now);
     if (room->ended() || room->seatTaken(2)) {
       refuse(id, "room " + displayRoomCode(code) + (room->ended() ? " has expired" : " is full"));
       settle(code, now);
@@ -289,15 +299,11 @@ struct Lobby::State {
   }
 
   void rejoin(ConnectionId id, Connection& connection, const Message& message, ServerTime now) {
-    if (!mayJoin(id, connection, now)) {
-      return;
-    }
     const std::string& code = message.fields[0];
-    Room* room = roomFor(id, connection, code);
+    Room* room = roomToEnter(id, connection, code, now);
     if (room == nullptr) {
       return;
     }
-    room->advance(now);
     const int seat = room->seatWithToken(message.fields[1]);
     if (room->ended() || seat == 0) {
       refuse(id, room->ended() ? "room " + displayRoomCode(code) + " has ended"
@@ -327,15 +333,11 @@ struct Lobby::State {
 
   // Watching counts as a join for the address's limit: it too names a code to try.
   void watch(ConnectionId id, Connection& connection, const Message& message, ServerTime now) {
-    if (!mayJoin(id, connection, now)) {
-      return;
-    }
     const std::string& code = message.fields[0];
-    Room* room = roomFor(id, connection, code);
+    Room* room = roomToEnter(id, connection, code, now);
     if (room == nullptr) {
       return;
     }
-    room->advance(now);
     const std::string shown = displayRoomCode(code);
     if (room->ended()) {
       refuse(id, "room " + shown + (room->expired() ? " has expired" : " has ended"));

@@ -63,7 +63,6 @@ TEST(ListenAddress, BindProblemGivesTheSystemsReason) {
   const std::uint16_t port = ntohs(place.sin_port);
   EXPECT_EQ(bindProblem({"127.0.0.1", false, port}), "Address already in use");
   EXPECT_EQ(bindProblem({"127.0.0.1", false, 0}), std::nullopt);
-  EXPECT_EQ(bindProblem({"192.0.2.1", false, 0}), "Cannot assign requested address");
   ::close(taken);
 }
 

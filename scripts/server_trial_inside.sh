@@ -171,8 +171,8 @@ if [ "${TLS:-0}" = 1 ]; then
     'LoadCredential=tls-key:/etc/duomaze-server/key.pem' \
     >/etc/systemd/system/duomaze-server.service.d/tls.conf
   show cat /etc/systemd/system/duomaze-server.service.d/tls.conf
-  show sed -i "s|^OPTIONS=.*|OPTIONS=--tls-cert $credentials/tls-cert --tls-key $credentials/tls-key|" \
-    /etc/default/duomaze-server
+  options="--tls-cert $credentials/tls-cert --tls-key $credentials/tls-key"
+  show sed -i "s|^OPTIONS=.*|OPTIONS=$options|" /etc/default/duomaze-server
   show grep '^OPTIONS=' /etc/default/duomaze-server
   show systemctl daemon-reload
   show systemctl restart duomaze-server

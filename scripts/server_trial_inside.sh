@@ -113,6 +113,8 @@ if [ "${PLAY:-0}" = 1 ]; then
   if [ -e /root/trial/played ]; then
     cat /root/trial/played
     check "duomaze-load ended well" grep -qx 'exit status 0' /root/trial/played
+    check "the server counted both rooms while they played" \
+      grep -q '"rooms":2,"players":4' /root/trial/played
   else
     fault "the host played no rooms within 2 minutes"
   fi
@@ -157,8 +159,6 @@ else
   fault "the record folder is not writable by the server's user"
 fi
 show systemd-analyze security duomaze-server --no-pager
-exposure="$(systemd-analyze security duomaze-server --no-pager 2>&1 | tail -n 1)"
-echo "summary: $exposure"
 
 if [ "${TLS:-0}" = 1 ]; then
   # The user made for the run cannot read a key that only root may: systemd hands the service

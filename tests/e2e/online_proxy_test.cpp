@@ -2,7 +2,6 @@
 // and stalls the link, and in one case cuts it mid-game: both ends still give one game, the
 // one the server's key log replays to.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "support/ChildProcess.h"
+#include "support/DelayProxy.h"
 #include "support/OnlineSeat.h"
 #include "support/Replay.h"
 #include "support/ServerProcess.h"
@@ -22,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::ChildProcess;
+using testing_support::DelayProxy;
 using testing_support::OnlineSeat;
 using testing_support::readWholeFile;
 using testing_support::ServerProcess;
@@ -30,53 +31,12 @@ using testing_support::TempFolder;
 constexpr auto kAnswerTime = 10s;
 // A game of 200 passes at 40 ms, a pause and its countdown: well within this.
 constexpr auto kGameTime = 25s;
-// The proxy stops by itself after this, whatever the test does.
-constexpr int kProxySeconds = 40;
 
 // 40 ms a pass. Both scripts move their players; player 2 gives up at pass 200, unless the
 // game ended before.
 const std::string kSpeed = "400000";
 const std::string kCreatorKeys = "5 left\n20 up\n40 right\n60 down\n90 left\n120 up\n150 right\n";
 const std::string kJoinerKeys = "8 a\n30 w\n50 d\n80 s\n110 a\n140 w\n170 d\n200 esc\n";
-
-// tests/net/delay_proxy.py in front of the server, as a child process.
-class DelayProxy {
- public:
-  DelayProxy(const TempFolder& scratch, std::uint16_t serverPort,
-             const std::vector<std::string>& faults) {
-    std::vector<std::string> command{DUOMAZE_PYTHON3, DUOMAZE_DELAY_PROXY,
-                                     "--target",      "127.0.0.1:" + std::to_string(serverPort),
-                                     "--max-seconds", std::to_string(kProxySeconds)};
-    command.insert(command.end(), faults.begin(), faults.end());
-    process_.emplace(command, scratch.path() / "proxy.out", scratch.path() / "proxy.err");
-  }
-  // The proxy's address as a server URL, once it said "proxy on ADDR:PORT"; empty if it did not
-  // within the time.
-  std::string url() {
-    const auto deadline = std::chrono::steady_clock::now() + kAnswerTime;
-    const std::regex line("proxy on 127\\.0\\.0\\.1:([0-9]+)\n");
-    std::smatch port;
-    for (;;) {
-      const std::string output = process_->output();
-      if (std::regex_search(output, port, line)) {
-        return "ws://127.0.0.1:" + port[1].str() + "/";
-      }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        return {};
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-  }
-  std::string errors() { return process_->errors(); }
-
- private:
-  std::optional<ChildProcess> process_;
-};
-
-bool pythonFound() {
-  const std::string python = DUOMAZE_PYTHON3;
-  return !python.empty() && ::access(python.c_str(), X_OK) == 0;
-}
 
 struct ProxyCase {
   std::string name;
@@ -87,7 +47,7 @@ struct ProxyCase {
 class OnlineProxy : public testing::TestWithParam<ProxyCase> {};
 
 TEST_P(OnlineProxy, BothEndsGiveTheGameTheKeyLogReplays) {
-  if (!pythonFound()) {
+  if (!DelayProxy::pythonFound()) {
     GTEST_SKIP() << "python3 is not installed: no delaying proxy";
   }
   const ProxyCase& c = GetParam();

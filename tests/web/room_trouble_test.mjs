@@ -2,7 +2,8 @@
 // headless runner as the other seat: the tab closes (the partner is told at once, not after the
 // room's long pause), a third player knocks on a full room (one sentence, back to the lobby), and
 // the page's link is cut once by a proxy (the page rejoins its seat and its game ends as the
-// partner's, as the server's key log replays).
+// partner's, as the server's key log replays; a page watching through the proxy watches again
+// and writes the same trace).
 //
 //   node room_trouble_test.mjs --page build/web --server build/release/server/duomaze-server
 //                              --replay build/release/tools/duomaze-replay --game build/release/game
@@ -49,7 +50,7 @@ async function playAsCreator(tab) {
 
 const records = join(scratch, "records");
 mkdirSync(records);
-const { address } = await startServer(processes, options.server, options.page, records);
+const { run: server, address } = await startServer(processes, options.server, options.page, records);
 const chromium = await launchChromium();
 try {
   const errors = [];
@@ -89,11 +90,17 @@ try {
     "--down-ms", "1500", "--max-seconds", "120"], /^proxy on (127\.0\.0\.1:[0-9]+)$/);
   const cutter = await open(`${address}?server=ws://${match[1]}/&create&trace`);
   const room = await roomCodeShown(cutter, 20);
+  // A second page watches the room through the same proxy: the cut breaks its link as well.
+  const watcher = await open(`${address}?server=ws://${match[1]}/&watch=${room}&trace`);
+  await roomStatusMatching(watcher, /^watching room/, 20);
+  await cutter.bringToFront();
   const partner = nativeJoiner(address, room, "4 d\n9 x\n200 esc\n", "partner");
   await playAsCreator(cutter);
   proxy.child.kill("SIGUSR1");
   const lost = await roomStatusMatching(cutter, /reconnecting|link lost/, 10);
   check(lost !== null, `the page shows its lost link (${lost})`);
+  const watcherLost = await roomStatusMatching(watcher, /reconnecting/, 10);
+  check(watcherLost !== null, `the watching page shows its lost link (${watcherLost})`);
   await waitForState(cutter, "ended", 40);
   const partnerEnd = await within(30, "the native seat's end", partner.run.ended);
   check(partnerEnd.code === 0,
@@ -107,6 +114,13 @@ try {
   check(replayKeyLog(options.replay, game, keyLogOf(records, room), join(scratch, "replayed.jsonl")) === trace,
         "the server's key log of the cut room replays to the page's trace");
   await cutter.close();
+  await waitForState(watcher, "ended", 20);
+  const watched = await pageTrace(watcher);
+  const watches = server.stderr.match(new RegExp(`room ${room}: watched by connection`, "g")) || [];
+  check(watched === trace && watches.length === 2,
+        `after the cut the watching page watched again (${watches.length} times in all), and its ` +
+        `trace is the players' (${watched.split("\n").length} lines)`);
+  await watcher.close();
 
   check(errors.length === 0, `no error on the pages (${errors.slice(0, 3).join("; ")})`);
 } catch (error) {

@@ -37,7 +37,8 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL game server)
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME duomaze)
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME duomaze-server)
-set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
+# Debian's section for what lives in /usr/games, game servers too.
+set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION games)
 # libwebsockets loads its libev plugin at run time, where dpkg-shlibdeps cannot see it.
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "libwebsockets-evlib-ev")
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "server for duomaze's online games

@@ -48,12 +48,13 @@ TEST(OnlineWatch, AWatcherArrivingMidGameWritesThePlayersTraceAndEndsWithTheRoom
   const std::string url = serverUrl(server);
   ASSERT_NE(url, "ws://127.0.0.1:0/") << server.errors();
 
-  // 40 ms a pass; player 2's Escape at pass 70 ends the game some 3 s after the start.
+  // 40 ms a pass; player 2's Escape at pass 150 ends the game some 6 s after the start, which
+  // leaves a watcher started on a loaded machine time to come in before the end.
   Seat creator(scratch, "creator", {"--server", url, "--create", "--speed", "x\\n400000"},
                "3 left\n6 up\n19 right\n30 down\n45 up\n");
   const std::string code = testing_support::createdRoomCode(creator, kAnswerTime);
   ASSERT_FALSE(code.empty()) << creator.process().errors();
-  Seat joiner(scratch, "joiner", {"--server", url, "--join", code}, "4 a\n20 w\n50 s\n70 esc\n");
+  Seat joiner(scratch, "joiner", {"--server", url, "--join", code}, "4 a\n20 w\n50 s\n150 esc\n");
   std::string log;
   ASSERT_FALSE(waitForLog(server, std::regex(": started"), kAnswerTime, log).empty()) << log;
   std::this_thread::sleep_for(600ms);
@@ -68,7 +69,7 @@ TEST(OnlineWatch, AWatcherArrivingMidGameWritesThePlayersTraceAndEndsWithTheRoom
   ASSERT_FALSE(from.empty()) << log;
   // It came in mid-game: it had passes to catch up with and passes to follow live.
   EXPECT_GT(std::stoi(from[1].str()), 1) << log;
-  EXPECT_LT(std::stoi(from[1].str()), 70) << log;
+  EXPECT_LT(std::stoi(from[1].str()), 150) << log;
 
   const std::string trace = creator.trace();
   ASSERT_NE(trace.find("\"end\""), std::string::npos) << trace;

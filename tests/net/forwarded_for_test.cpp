@@ -7,21 +7,12 @@
 #include <vector>
 
 #include "net/ForwardedFor.h"
+#include "support/AddressRanges.h"
 
 namespace duomaze {
 namespace {
 
-std::vector<AddressRange> ranges(const std::vector<std::string>& texts) {
-  std::vector<AddressRange> parsed;
-  for (const std::string& text : texts) {
-    const auto range = parseAddressRange(text);
-    EXPECT_TRUE(range) << text;
-    if (range) {
-      parsed.push_back(*range);
-    }
-  }
-  return parsed;
-}
+using testing_support::addressRanges;
 
 struct ForwardedCase {
   const char* what;
@@ -102,7 +93,7 @@ TEST(ForwardedFor, TheClientIsTheRightmostEntryNoTrustedProxyWrote) {
       {"too long", "127.0.0.1", longHeader, kLocalProxy, "127.0.0.1", "longer than 1024 bytes"},
   };
   for (const ForwardedCase& c : cases) {
-    const ClientAddress found = clientAddress(c.peer, c.header, ranges(c.trusted));
+    const ClientAddress found = clientAddress(c.peer, c.header, addressRanges(c.trusted));
     EXPECT_EQ(found.address, c.client) << c.what;
     if (c.problem.empty()) {
       EXPECT_EQ(found.problem, "") << c.what;

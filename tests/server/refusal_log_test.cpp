@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/HttpGet.h"
 #include "support/ServerProcess.h"
 #include "support/TempFolder.h"
 #include "support/WebSocketClient.h"
@@ -22,45 +23,10 @@ namespace duomaze {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::httpGet;
 using testing_support::ServerProcess;
 using testing_support::TempFolder;
 using testing_support::WebSocketClient;
-
-// A plain HTTP GET from the loopback address `from`; the whole answer, read until the server
-// closes or a second passes.
-std::string plainGet(std::uint16_t port, const std::string& from, const std::string& path) {
-  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  sockaddr_in remote{};
-  remote.sin_family = AF_INET;
-  remote.sin_port = htons(port);
-  remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const timeval wait{1, 0};
-  ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-  std::string answer;
-  // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own casts
-  if (::inet_pton(AF_INET, from.c_str(), &local.sin_addr) == 1 &&
-      ::bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 &&
-      ::connect(socket, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0) {
-    // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
-    const std::string request =
-        "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-    if (::send(socket, request.data(), request.size(), MSG_NOSIGNAL) ==
-        static_cast<ssize_t>(request.size())) {
-      std::array<char, 4096> buffer{};
-      for (int reads = 0; reads < 64; ++reads) {
-        const ssize_t got = ::recv(socket, buffer.data(), buffer.size(), 0);
-        if (got <= 0) {
-          break;
-        }
-        answer.append(buffer.data(), static_cast<std::size_t>(got));
-      }
-    }
-  }
-  ::close(socket);
-  return answer;
-}
 
 struct RefusalCase {
   const char* what;
@@ -159,7 +125,7 @@ TEST(RefusalLog, EachRefusalBeforeTheWebSocketIsAnHttpAnswerAndOneLogLineWithThe
   for (const RefusalCase& c : cases) {
     std::string answer;
     if (c.subprotocol.empty()) {
-      answer = plainGet(port, c.from, c.path);
+      answer = httpGet(port, c.path, c.from);
     } else {
       WebSocketClient client;
       client.connectFrom(c.from);
@@ -209,7 +175,7 @@ TEST(RefusalLog, UpgradesAreCheckedBeforeTheWebFolderToo) {
     client.open(port, u.path, u.subprotocol, &answer);
     EXPECT_EQ(answer.rfind(u.status, 0), 0U) << u.path << ":\n" << answer;
   }
-  EXPECT_EQ(plainGet(port, "127.0.0.1", "/index.html").rfind("HTTP/1.1 200", 0), 0U);
+  EXPECT_EQ(httpGet(port, "/index.html", "127.0.0.1").rfind("HTTP/1.1 200", 0), 0U);
   EXPECT_EQ(server.stop(), 0) << server.errors();
   const std::string log = server.errors();
   for (const char* line : {"refused a WebSocket at /index.html from 127.0.0.1: 404",

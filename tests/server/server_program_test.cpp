@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/HttpGet.h"
 #include "support/Replay.h"
 #include "support/ServerProcess.h"
 #include "support/TempFolder.h"
@@ -17,6 +18,7 @@ namespace duomaze {
 namespace {
 
 using namespace std::chrono_literals;
+using testing_support::httpGet;
 using testing_support::readWholeFile;
 using testing_support::ServerProcess;
 using testing_support::TempFolder;
@@ -34,37 +36,6 @@ std::vector<std::string> linesOf(const std::string& text) {
     lines.push_back(line);
   }
   return lines;
-}
-
-// A plain HTTP/1.1 GET over a socket of its own; the whole answer, head and body.
-std::string httpGet(std::uint16_t port, const std::string& path) {
-  std::string answer;
-  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API's own cast
-  if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-    const std::string request =
-        "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-    ::send(socket, request.data(), request.size(), MSG_NOSIGNAL);
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    std::array<char, 4096> buffer{};
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd watched{socket, POLLIN, 0};
-      if (::poll(&watched, 1, 500) <= 0) {
-        continue;
-      }
-      const ssize_t got = ::recv(socket, buffer.data(), buffer.size(), 0);
-      if (got <= 0) {
-        break;
-      }
-      answer.append(buffer.data(), static_cast<std::size_t>(got));
-    }
-  }
-  ::close(socket);
-  return answer;
 }
 
 std::string headerValue(const std::string& answer, const std::string& name) {

@@ -6,21 +6,12 @@
 #include <vector>
 
 #include "StatusAccess.h"
+#include "support/AddressRanges.h"
 
 namespace duomaze {
 namespace {
 
-std::vector<AddressRange> ranges(const std::vector<std::string>& texts) {
-  std::vector<AddressRange> parsed;
-  for (const std::string& text : texts) {
-    const auto range = parseAddressRange(text);
-    EXPECT_TRUE(range) << text;
-    if (range) {
-      parsed.push_back(*range);
-    }
-  }
-  return parsed;
-}
+using testing_support::addressRanges;
 
 struct AccessCase {
   const char* peer;
@@ -58,7 +49,7 @@ TEST(StatusAccess, LoopbackAlwaysOthersOnlyInsideARange) {
       {"127.0.0.1x", {}, false},
   };
   for (const AccessCase& test : cases) {
-    EXPECT_EQ(mayReadStatus(test.peer, ranges(test.allowed)), test.may)
+    EXPECT_EQ(mayReadStatus(test.peer, addressRanges(test.allowed)), test.may)
         << test.peer << " with " << test.allowed.size() << " ranges";
   }
 }

@@ -85,6 +85,8 @@ void addLimitOptions(CLI::App& app, ServerLimits& limits) {
            "rooms at once; creating one more is refused");
   addCount(app, "--max-connections", limits.connections, 1, kMostCount,
            "connections at once; one more is refused");
+  addCount(app, "--watchers-per-room", limits.watchersPerRoom, 1, kMostCount,
+           "watchers of one room at once; one more is refused");
   app.add_option("--allow-origin", limits.allowedOrigins,
                  "a web page's origin (https://example.org) that may open games here, besides "
                  "the server's own; repeat for more. Native clients send none and are let in")

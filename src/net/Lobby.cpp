@@ -341,9 +341,10 @@ struct Lobby::State {
     const std::string shown = displayRoomCode(code);
     if (room->ended()) {
       refuse(id, "room " + shown + (room->expired() ? " has expired" : " has ended"));
-    } else if (room->watcherCount() >= settings.maxWatchersPerRoom) {
-      refuse(id, "room " + shown + " has " + std::to_string(settings.maxWatchersPerRoom) +
-                     " watchers, as many as it takes");
+    } else if (const std::size_t most = settings.limits.watchersPerRoom;
+               room->watcherCount() >= most) {
+      refuse(id, "room " + shown + " has " + std::to_string(most) +
+                     (most == 1 ? " watcher" : " watchers") + ", as many as it takes");
     } else {
       room->watch(id, now);
       connection.watching = code;

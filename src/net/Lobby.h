@@ -70,8 +70,6 @@ struct LobbySettings {
   std::function<std::unique_ptr<KeyLogFile>(std::string_view roomCode)> openKeyLog;
   // What strangers are granted: connections, rooms, message rates, waiting times.
   ServerLimits limits;
-  // More watchers of one room are refused.
-  std::size_t maxWatchersPerRoom = 8;
   // Leads every room code this server gives (isRoomCodePrefix): the server's name behind a
   // proxy that routes joins by it. Empty for a server alone.
   std::string codePrefix{};

@@ -36,6 +36,8 @@ struct ServerLimits {
   // The whole server: rooms and connections at once.
   std::size_t rooms = 10000;
   std::size_t connections = 20000;
+  // Watchers of one room at once; one more is refused.
+  std::size_t watchersPerRoom = 8;
   // Pages that may open games, as the Origin header names them (`https://example.org`); the
   // server's own origin always may, and a connection without Origin (a native client) too.
   std::vector<std::string> allowedOrigins;

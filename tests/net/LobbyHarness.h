@@ -84,7 +84,7 @@ struct Harness {
                               keyLogs[std::string(code)] = memory;
                               return std::make_unique<MemoryKeyLogFile>(memory);
                             },
-                            limitsInUse, 8, codePrefixInUse}};
+                            limitsInUse, codePrefixInUse}};
 
   // Carries out what the lobby asked for; a closed connection is reported closed at once, as
   // the transport does when the socket is gone.

@@ -187,26 +187,32 @@ INSTANTIATE_TEST_SUITE_P(
                     WatcherBreachCase{"join CODE"}, WatcherBreachCase{"create"}));
 
 TEST(LobbyWatch, TakesAsManyWatchersAsTheCapThenRefusesClearly) {
-  Harness h;
-  Game g(h);
-  const std::size_t cap = LobbySettings{}.maxWatchersPerRoom;
-  std::vector<ConnectionId> watchers;
-  for (std::size_t i = 0; i < cap; ++i) {
-    watchers.push_back(watcher(h, g.code, static_cast<int>(i + 1)));
-    EXPECT_EQ(h.take(watchers.back()).at(0), "watching " + g.code);
+  // The default, and an operator's own settings down to a single watcher.
+  for (const std::size_t cap : {ServerLimits{}.watchersPerRoom, std::size_t{3}, std::size_t{1}}) {
+    SCOPED_TRACE(cap);
+    ServerLimits limits = roomyLimits();
+    limits.watchersPerRoom = cap;
+    Harness h(limits);
+    Game g(h);
+    std::vector<ConnectionId> watchers;
+    for (std::size_t i = 0; i < cap; ++i) {
+      watchers.push_back(watcher(h, g.code, static_cast<int>(i + 1)));
+      EXPECT_EQ(h.take(watchers.back()).at(0), "watching " + g.code);
+    }
+    const ConnectionId refused = watcher(h, g.code, 100);
+    EXPECT_EQ(h.take(refused),
+              Messages{"refused room " + displayRoomCode(g.code) + " has " + std::to_string(cap) +
+                       (cap == 1 ? " watcher" : " watchers") + ", as many as it takes"});
+    EXPECT_TRUE(h.closedByServer.contains(refused));
+    EXPECT_FALSE(h.breached.contains(refused));
+    EXPECT_EQ(h.lobby.statistics().watchers, cap);
+    EXPECT_EQ(h.lobby.statistics().players, 2U);
+    h.drop(watchers.front());
+    EXPECT_EQ(h.lobby.statistics().watchers, cap - 1);
+    const ConnectionId next = watcher(h, g.code, 101);
+    EXPECT_EQ(h.take(next).at(0), "watching " + g.code);
+    EXPECT_EQ(h.lobby.statistics().watchers, cap);
   }
-  const ConnectionId refused = watcher(h, g.code, 100);
-  EXPECT_EQ(h.take(refused), Messages{"refused room " + displayRoomCode(g.code) + " has " +
-                                      std::to_string(cap) + " watchers, as many as it takes"});
-  EXPECT_TRUE(h.closedByServer.contains(refused));
-  EXPECT_FALSE(h.breached.contains(refused));
-  EXPECT_EQ(h.lobby.statistics().watchers, cap);
-  EXPECT_EQ(h.lobby.statistics().players, 2U);
-  h.drop(watchers.front());
-  EXPECT_EQ(h.lobby.statistics().watchers, cap - 1);
-  const ConnectionId next = watcher(h, g.code, 101);
-  EXPECT_EQ(h.take(next).at(0), "watching " + g.code);
-  EXPECT_EQ(h.lobby.statistics().watchers, cap);
 }
 
 struct WatchRefusalCase {

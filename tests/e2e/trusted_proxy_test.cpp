@@ -74,7 +74,7 @@ TEST(TrustedProxy, LimitsPerAddressCountEachPlayerBehindNginxOnlyWhenNginxIsTrus
 
     // Player A names someone else each time; only what nginx saw counts.
     std::vector<std::string> answers;
-    for (const char* forged : {"", "198.51.100.1", "198.51.100.2, 127.0.0.3"}) {
+    for (const char* forged : {"", "127.0.0.4", "127.0.0.5, 127.0.0.3"}) {
       answers.push_back(createFrom(port, "127.0.0.2", forged));
     }
     answers.push_back(createFrom(port, "127.0.0.3", ""));

@@ -20,6 +20,7 @@
 #include "StatusReport.h"
 #include "fileio/SystemReason.h"
 #include "net/ForwardedFor.h"
+#include "net/HeaderList.h"
 #include "net/Lobby.h"
 #include "net/Protocol.h"
 
@@ -86,21 +87,8 @@ struct Requester {
 
 // Whether a Sec-WebSocket-Protocol value offers the games' subprotocol among its list.
 bool offersGames(std::string_view offered) {
-  for (std::size_t from = 0; from <= offered.size();) {
-    const std::size_t comma = std::min(offered.find(',', from), offered.size());
-    std::string_view name = offered.substr(from, comma - from);
-    while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) {
-      name.remove_prefix(1);
-    }
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) {
-      name.remove_suffix(1);
-    }
-    if (name == kWebSocketSubprotocol) {
-      return true;
-    }
-    from = comma + 1;
-  }
-  return false;
+  const std::vector<std::string_view> names = headerListItems(offered);
+  return std::find(names.begin(), names.end(), kWebSocketSubprotocol) != names.end();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <optional>
 
+#include "net/HeaderList.h"
+
 namespace duomaze {
 
 namespace {
@@ -21,14 +23,6 @@ std::string shown(std::string_view entry) {
   return text;
 }
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) {
-    return {};
-  }
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 }  // namespace
 
 ClientAddress clientAddress(std::string_view peer, std::string_view forwardedFor,
@@ -40,19 +34,14 @@ ClientAddress clientAddress(std::string_view peer, std::string_view forwardedFor
   const auto unusable = [&](const std::string& why) {
     return ClientAddress{std::string(peer), why};
   };
-  if (trimmed(forwardedFor).empty()) {
+  if (forwardedFor.find_first_not_of(" \t") == std::string_view::npos) {
     return unusable("no X-Forwarded-For");
   }
   if (forwardedFor.size() > kLongestForwardedFor) {
     return unusable("an X-Forwarded-For longer than " + std::to_string(kLongestForwardedFor) +
                     " bytes");
   }
-  std::vector<std::string_view> entries;
-  for (std::size_t from = 0; from <= forwardedFor.size();) {
-    const std::size_t comma = std::min(forwardedFor.find(',', from), forwardedFor.size());
-    entries.push_back(trimmed(forwardedFor.substr(from, comma - from)));
-    from = comma + 1;
-  }
+  const std::vector<std::string_view> entries = headerListItems(forwardedFor);
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
     const std::optional<AddressRange> address = parseAddress(*entry);
     if (!address) {
